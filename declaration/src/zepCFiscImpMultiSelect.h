@@ -1,0 +1,55 @@
+#pragma once
+// The declaration program's import base: the rules of
+// TfmZepFiscImpMultiSelect (zepFFiscImpMultiSelect), under the private-sector
+// import (employees, collaborators, declarant) and the performing-arts
+// import. It runs the payroll library's per-person loop
+// (WunCFiscImpMultiSelect.h: one transaction per person, the same virtual
+// operations) and differs in where the tables live: in the declaration-table
+// store of the working period instead of files, written inside the person's
+// transaction and so rolled back with it. It adds two lookups the
+// subclasses put into their rows, the citizenship and the pension regime.
+//
+// The store is the main window's one instance, positioned on the working
+// period; the declarant table is kept per year, under month 0.
+#include "import/WunCFiscImpMultiSelect.h"
+
+#include <QString>
+
+class TTovDBCds;
+
+class TZepFiscImpMultiSelect : public TwunFiscImpMultiSelect {
+public:
+    // `store` (not owned) on the payroll connection; none: the global one.
+    explicit TZepFiscImpMultiSelect(TTovDBCds &store, platform::Database *connessione = nullptr);
+
+    TTovDBCds &Store() const { return m_store; }
+
+    // Opens a declaration table of the period into the dataset (none:
+    // cdsImport, whose table name SalvaTabella then uses). A dataset
+    // already open is not loaded again, so rows written earlier in the
+    // dialog stay; the declarant is always read as month 0 of the store's
+    // year, every other table as the store's year and month.
+    void CaricaTabella(const QString &tabella, platform::DataSet *dataSet = nullptr);
+    // The table cdsImport holds (empty until CaricaTabella opened it).
+    const QString &NomeTabella() const { return m_nomeTabella; }
+
+    // The ISTAT code of the candidate's state of citizenship; of several,
+    // the lowest code (QRY_ANA_CITTADINANZA); empty when there is none.
+    QString Cittadinanza();
+    // The candidate's compensation's IACOMREGIMEPOST95; -1 when the
+    // compensation has no row or no value.
+    int RegimePost95();
+
+    // cdsImport written to the store under the table CaricaTabella
+    // remembered, for the store's year and month (month 0 for the
+    // declarant). It runs in the person's transaction.
+    void SalvaTabella(platform::DataSet &dataSet) override;
+    // Nothing to write again: the rollback undid the store's rows.
+    void TabellaRipristinata(platform::DataSet &dataSet) override;
+
+private:
+    static bool EDichiarante(const QString &tabella);
+
+    TTovDBCds &m_store;
+    QString m_nomeTabella;
+};
