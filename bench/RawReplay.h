@@ -13,7 +13,10 @@
 
 #include <QHash>
 
+#include <algorithm>
+#include <chrono>
 #include <stdexcept>
+#include <utility>
 #include <vector>
 
 namespace rawfb {
@@ -160,13 +163,44 @@ private:
     QHash<const void *, int> m_transactions, m_statements;
 };
 
+// Memory touched between two calls of the engine, as a program's own work
+// between its calls touches its rows and datasets: `kib` KiB a call, one
+// byte a cache line, walking round a buffer of `mib` MiB. Its own time is
+// kept apart, so that a replay under it measures what that work costs the
+// engine's calls (the caches they find emptied).
+class Disturbo {
+public:
+    Disturbo(size_t kib, size_t mib) : m_passi(kib * 1024 / Riga), m_memoria(std::max<size_t>(mib, 1) << 20, 1) {}
+    void tocca()
+    {
+        const auto inizio = std::chrono::steady_clock::now();
+        for (size_t i = 0; i < m_passi; ++i) {
+            ++m_memoria[m_pos];
+            m_pos += Riga;
+            if (m_pos >= m_memoria.size())
+                m_pos = 0;
+        }
+        m_secondi += std::chrono::duration<double>(std::chrono::steady_clock::now() - inizio).count();
+    }
+    // The time spent touching memory since the last call.
+    double secondi() { return std::exchange(m_secondi, 0.0); }
+
+private:
+    static constexpr size_t Riga = 64;
+    size_t m_passi;
+    std::vector<char> m_memoria;
+    size_t m_pos = 0;
+    double m_secondi = 0;
+};
+
 // Replays a recording on an attachment of its own (a copy of the database
-// the recording started from).
+// the recording started from); with a Disturbo, touching memory before
+// every call.
 class Replay {
 public:
-    Replay(Raw &raw, const Recording &recording)
-        : m_raw(raw), m_recording(recording), m_transactions(size_t(recording.transactions), nullptr),
-          m_statements(size_t(recording.statements))
+    Replay(Raw &raw, const Recording &recording, Disturbo *disturbo = nullptr)
+        : m_raw(raw), m_recording(recording), m_disturbo(disturbo),
+          m_transactions(size_t(recording.transactions), nullptr), m_statements(size_t(recording.statements))
     {
         // The parameter messages' layouts are made before the replay, as
         // the layer makes each once per statement.
@@ -213,6 +247,8 @@ public:
         try {
             for (size_t i = from; i < to; ++i) {
                 const Recording::Event &e = m_recording.events[i];
+                if (m_disturbo)
+                    m_disturbo->tocca();
                 switch (e.kind) {
                 case Kind::Start: m_transactions[size_t(e.transaction)] = m_raw.start(e.flag, e.flag2, e.number); break;
                 case Kind::End: {
@@ -333,6 +369,7 @@ private:
 
     Raw &m_raw;
     const Recording &m_recording;
+    Disturbo *m_disturbo;
     std::vector<Firebird::ITransaction *> m_transactions;
     std::vector<Statement> m_statements;
     std::vector<Firebird::IMessageMetadata *> m_layouts;

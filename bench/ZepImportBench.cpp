@@ -188,16 +188,24 @@ struct Archivio {
         }
         registrazione.stop();
     }
-    // The recording's measured part replayed on a fresh copy; its time.
-    Tempo Replica()
+    // The recording's measured part replayed on a fresh copy; its time,
+    // without the time `disturbo` spent touching memory when given.
+    Tempo Replica(rawfb::Disturbo *disturbo = nullptr)
     {
         Copia();
         rawfb::Raw raw(lavoro.database);
-        rawfb::Replay replay(raw, registrazione);
+        rawfb::Replay replay(raw, registrazione, disturbo);
         replay.run(0, inizioMisura);
+        if (disturbo)
+            disturbo->secondi();
         const Tempo inizio = Tempo::ora();
         replay.run(inizioMisura, fineMisura);
-        const Tempo misura = Tempo::ora() - inizio;
+        Tempo misura = Tempo::ora() - inizio;
+        if (disturbo) {
+            const double tocco = disturbo->secondi();
+            misura.parete -= tocco;
+            misura.cpu -= tocco;
+        }
         replay.run(fineMisura, registrazione.events.size());
         return misura;
     }
@@ -426,6 +434,10 @@ const char *const FormatoProcesso = "importa %lf %lf pavimento %lf %lf candidati
 // their instructions by callgrind's --toggle-collect. With
 // --processo-pubblico on a public-sector archive of the same months
 // (zepDemoArchive --public-sector), the same for "Importa (ex Dma)".
+// With --disturbo KIB MIB after the archive, the floor is replayed once
+// more touching KIB KiB of a buffer of MIB MiB before every call of the
+// engine (rawfb::Disturbo), and the two floors are printed first: what a
+// program's work between its calls costs the engine's own.
 // The measured import of a fresh process, only counted: a function of its
 // own, for callgrind's --toggle-collect='*ImportaContato*'.
 [[gnu::noinline]] int ImportaContato(Archivio &a, bench::Tally &conta)
@@ -475,6 +487,14 @@ int ImportaInNuovoProcesso(int argc, char **argv)
                                          .arg(c.conferme)
                                          .toStdString());
         const Tempo pavimento = a.Replica();
+        if (argc == 6) {
+            // The floor again with memory touched before each call of the
+            // engine (KiB a call, MiB in all), its own time left out.
+            rawfb::Disturbo disturbo(std::strtoul(argv[4], nullptr, 10), std::strtoul(argv[5], nullptr, 10));
+            const Tempo disturbato = a.Replica(&disturbo);
+            std::printf("disturbo %s KiB a chiamata su %s MiB: pavimento %f s, disturbato %f s (%.2f)\n", argv[4],
+                        argv[5], pavimento.parete, disturbato.parete, disturbato.parete / pavimento.parete);
+        }
         std::printf(FormatoProcesso, importa.parete, importa.cpu, pavimento.parete, pavimento.cpu, candidati,
                     c.esecuzioni, c.letture, c.preparazioni, c.conferme);
         std::printf("\n");
@@ -582,7 +602,9 @@ BENCHMARK(BM_ImportaMeseExDma_NuovoProcesso)->Apply(ArgomentiProcesso);
 
 int main(int argc, char **argv)
 {
-    if (argc == 3 && (QByteArray(argv[1]) == "--processo" || QByteArray(argv[1]) == "--processo-pubblico"))
+    const bool disturbo = argc == 6 && QByteArray(argv[3]) == "--disturbo";
+    if ((argc == 3 || disturbo)
+        && (QByteArray(argv[1]) == "--processo" || QByteArray(argv[1]) == "--processo-pubblico"))
         return ImportaInNuovoProcesso(argc, argv);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
