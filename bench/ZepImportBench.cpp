@@ -438,6 +438,7 @@ const char *const FormatoProcesso = "importa %lf %lf pavimento %lf %lf candidati
 // more touching KIB KiB of a buffer of MIB MiB before every call of the
 // engine (rawfb::Disturbo), and the two floors are printed first: what a
 // program's work between its calls costs the engine's own.
+
 // The measured import of a fresh process, only counted: a function of its
 // own, for callgrind's --toggle-collect='*ImportaContato*'.
 [[gnu::noinline]] int ImportaContato(Archivio &a, bench::Tally &conta)
@@ -457,6 +458,11 @@ int ImportaInNuovoProcesso(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     try {
+        bool kibOk = true, mibOk = true;
+        const qulonglong kib = argc == 6 ? QByteArray(argv[4]).toULongLong(&kibOk) : 0;
+        const qulonglong mib = argc == 6 ? QByteArray(argv[5]).toULongLong(&mibOk) : 0;
+        if (!kibOk || !mibOk)
+            throw std::runtime_error("--disturbo wants two whole numbers, KiB a call and MiB in all");
         Archivio a{QString::fromLocal8Bit(argv[2]), QByteArray(argv[1]) == "--processo-pubblico"};
         // The measured import runs without the recording, which would cost
         // it a copy of every parameter message; a second import of a fresh
@@ -490,7 +496,7 @@ int ImportaInNuovoProcesso(int argc, char **argv)
         if (argc == 6) {
             // The floor again with memory touched before each call of the
             // engine (KiB a call, MiB in all), its own time left out.
-            rawfb::Disturbo disturbo(std::strtoul(argv[4], nullptr, 10), std::strtoul(argv[5], nullptr, 10));
+            rawfb::Disturbo disturbo(kib, mib);
             const Tempo disturbato = a.Replica(&disturbo);
             std::printf("disturbo %s KiB a chiamata su %s MiB: pavimento %f s, disturbato %f s (%.2f)\n", argv[4],
                         argv[5], pavimento.parete, disturbato.parete, disturbato.parete / pavimento.parete);
