@@ -6,6 +6,7 @@
 #include "ZepCMeseFplsExEnpals.h"
 #include "ZepCMittente.h"
 #include "ZepCParametri.h"
+#include "ZepUControlliFile.h"
 #include "ZepUUtil.h"
 
 #include "archive/FiscalCode.h"
@@ -25,16 +26,36 @@ const QString TZepCompletaDemo::ISTAT = QStringLiteral("037006");
 const QString TZepCompletaDemo::MsgNessunDichiarante = QStringLiteral(
     "Nessun dichiarante per l'anno %1: eseguire prima \"Importa\" con \"Importa dati amministrazione o ente "
     "dichiarante\".");
-const QString TZepCompletaDemo::MsgGiorniRetribuiti = QStringLiteral(
-    "%1 %2: %3 giorni retribuiti, ma il mese ne ha %4.");
+const QString TZepCompletaDemo::MsgGiorniRetribuiti = QStringLiteral("%1 giorni retribuiti, ma il mese ne ha %2.");
 
 namespace {
 
+QString testo(const DataSet &ds, const QString &campo)
+{
+    return ds.fieldByName(campo).asString().trimmed();
+}
+
+// Whose row it is, as the file step names it: the declarant, or the
+// person's surname, name and fiscal code.
+QString DelDichiarante(const DataSet &)
+{
+    return TZepControlliFile::MsgDichiarante;
+}
+
+auto Persona(const QString &campoCodiceFiscale)
+{
+    return [campoCodiceFiscale](const DataSet &ds) {
+        return TZepControlliFile::Persona(testo(ds, QStringLiteral("COGNOME")), testo(ds, QStringLiteral("NOME")),
+                                          testo(ds, campoCodiceFiscale));
+    };
+}
+
 // The rows of a table that `manca` finds incomplete, each edited by
 // `completa` (which ends with the window's check before a post) and
-// posted; the table saved as its window saves it when any was.
-template <class Manca, class Completa>
-int completaRighe(ITovDBCds &store, const QString &tabella, bool annuale, Manca manca, Completa completa)
+// posted; the table saved as its window saves it when any was. A row
+// refused is named (`chi`) above the reason, as the file step names it.
+template <class Chi, class Manca, class Completa>
+int completaRighe(ITovDBCds &store, const QString &tabella, bool annuale, Chi chi, Manca manca, Completa completa)
 {
     TZepTabellaDenuncia t(store, tabella, annuale);
     DataSet ds;
@@ -44,18 +65,17 @@ int completaRighe(ITovDBCds &store, const QString &tabella, bool annuale, Manca 
         if (!manca(ds))
             continue;
         ds.edit();
-        completa(ds);
+        try {
+            completa(ds);
+        } catch (const EUqError &e) {
+            throw EUqError(chi(ds) + QStringLiteral("\n***  ") + e.message());
+        }
         ds.post();
         ++completate;
     }
     if (completate > 0)
         t.Salva(ds);
     return completate;
-}
-
-QString testo(const DataSet &ds, const QString &campo)
-{
-    return ds.fieldByName(campo).asString().trimmed();
 }
 
 } // namespace
@@ -77,7 +97,7 @@ int TZepCompletaDemo::Dichiarante()
             throw EUqError(MsgNessunDichiarante.arg(AnnoDenuncia));
     }
     return completaRighe(
-        m_store, TZepParametri::TabellaDichiarante, true,
+        m_store, TZepParametri::TabellaDichiarante, true, DelDichiarante,
         [](const DataSet &ds) {
             return testo(ds, layouts::TAMM_AMMINISTRAZIONE::CFPersonaMittente).isEmpty()
                    || testo(ds, layouts::TAMM_AMMINISTRAZIONE::SedeINPS).isEmpty();
@@ -103,7 +123,7 @@ int TZepCompletaDemo::DichiaranteExDma()
                                                     {layouts::TAMM_AMMINISTRAZIONE::CAP, CAP},
                                                     {layouts::TAMM_AMMINISTRAZIONE::ISTAT, ISTAT}};
     return completaRighe(
-        m_store, TZepParametri::TabellaDichiarante, true,
+        m_store, TZepParametri::TabellaDichiarante, true, DelDichiarante,
         [&](const DataSet &ds) {
             for (const auto &[campo, valore] : valori)
                 if (testo(ds, campo).isEmpty())
@@ -122,7 +142,7 @@ int TZepCompletaDemo::Collaboratori()
 {
     const QDate fineMese = DataGiornoMeseDenuncia(GiorniMeseDenuncia());
     return completaRighe(
-        m_store, TZepCollaboratore::Tabella, false,
+        m_store, TZepCollaboratore::Tabella, false, Persona(layouts::TEMC_COLLABORATORI::CFCollaboratore),
         [](const DataSet &ds) { return !ds.fieldByName(layouts::TEMC_COLLABORATORI::Al).asDate().isValid(); },
         [&](DataSet &ds) {
             ds.fieldByName(layouts::TEMC_COLLABORATORI::Al).setAsDate(fineMese);
@@ -136,7 +156,7 @@ int TZepCompletaDemo::IscrittiFpls()
     constexpr int GiorniMeseCommerciale = 30;
     const int giorniMese = GiorniMeseDenuncia();
     return completaRighe(
-        m_store, TZepFplsExEnpals::Tabella, false,
+        m_store, TZepFplsExEnpals::Tabella, false, Persona(layouts::TEFE_FPLSEXENPALS::CFLavoratore),
         [](const DataSet &ds) {
             return ds.fieldByName(layouts::TEFE_FPLSEXENPALS::GiorniRetribuiti).asInteger() > 0
                    && testo(ds, layouts::TEFE_FPLSEXENPALS::GiorniLavorati).isEmpty();
@@ -150,11 +170,7 @@ int TZepCompletaDemo::IscrittiFpls()
                     ds.fieldByName(campo).setAsInteger(giorniMese);
             }
             if (retribuiti > giorniMese)
-                throw EUqError(MsgGiorniRetribuiti
-                                   .arg(testo(ds, layouts::TEMC_COLLABORATORI::Cognome),
-                                        testo(ds, layouts::TEMC_COLLABORATORI::Nome))
-                                   .arg(retribuiti)
-                                   .arg(giorniMese));
+                throw EUqError(MsgGiorniRetribuiti.arg(retribuiti).arg(giorniMese));
             QStringList lavorati, copertura;
             for (int giorno = 1; giorno <= giorniMese; ++giorno) {
                 lavorati << (giorno <= retribuiti ? QStringLiteral("S") : QString());

@@ -25,7 +25,11 @@
 //                             paid and contributed days become the month's
 //                             days, as the window's check asks the user
 //
-// Rows that already hold their values are left as they are.
+// Rows that already hold their values are left as they are. A row the
+// window's check refuses stops the run with the reason under the row's
+// owner, as the file step names it: TZepControlliFile::MsgDichiarante, or
+// the person's surname, name and fiscal code (TZepControlliFile::Persona),
+// then "***  " and the reason.
 #include <QString>
 
 class ITovDBCds;
@@ -39,7 +43,7 @@ public:
     static QString CFPersonaMittente();
     static const QString SedeINPS;             // "9999"
     static const QString MsgNessunDichiarante; // the year has no declarant row to complete
-    static const QString MsgGiorniRetribuiti;  // more paid days than a whole month
+    static const QString MsgGiorniRetribuiti;  // more paid days (%1) than a whole month (%2)
 
     // The store positioned on the working period (not owned).
     explicit TZepCompletaDemo(ITovDBCds &store);

@@ -1,13 +1,14 @@
 // What a demo or benchmark run completes after the imports, on a real
 // archive: only the rows still missing something, with the values the
 // windows would take, the rest left as it was (the public-sector E1 rows
-// too).
+// too); a row the window would refuse is named as the file step names it.
 #include "ZepDatiDenunciaSupport.h"
 
 #include "ZepCCompletaDemo.h"
 #include "ZepCCompletaDemoDma.h"
 #include "ZepCDma.h"
 #include "ZepCParametri.h"
+#include "ZepCTabellaDenuncia.h"
 
 #include "archive/FiscalCode.h"
 
@@ -98,8 +99,35 @@ TEST_F(CompletaDemo, OnlyWhatTheImportsLeaveToTheUser)
         completa.IscrittiFpls();
         ADD_FAILURE() << "31 days in February";
     } catch (const EUqError &e) {
-        EXPECT_EQ(e.message(), TZepCompletaDemo::MsgGiorniRetribuiti.arg("ROSSI", "MARIO").arg(31).arg(29));
+        EXPECT_EQ(e.message(),
+                  "ROSSI MARIO - CF: RSSMRA80A01H501U\n***  " + TZepCompletaDemo::MsgGiorniRetribuiti.arg(31).arg(29));
     }
+}
+
+// The window's check refuses a row the run completes: the refusal names the
+// person, or the declarant, above the reason.
+TEST_F(CompletaDemo, ARefusedRowIsNamed)
+{
+    Periodo(QStringLiteral("2024"), QStringLiteral("02"));
+    const QString cf = payroll::FiscalCode::build(QStringLiteral("MULLER"), QStringLiteral("HANS"), QDate(1980, 1, 1),
+                                                  payroll::FiscalCode::Sex::Male, QStringLiteral("Z112"));
+    Aggiungi(QStringLiteral("TEFE_FPLSEXENPALS"),
+             {{"CFLavoratore", cf}, {"Cognome", "M\u00DCLLER"}, {"Nome", "HANS"}, {"GiorniRetribuiti", 3}});
+    NuovoDichiarante({{"CFMittente", "01234567890"}, {"CAP", "118"}});
+    const auto rifiuto = [](const std::function<void()> &passo) {
+        try {
+            passo();
+        } catch (const EUqError &e) {
+            return e.message();
+        }
+        return QString();
+    };
+    EXPECT_EQ(rifiuto([&] { completa.IscrittiFpls(); }),
+              QStringLiteral("M\u00DCLLER HANS - CF: ") + cf + QStringLiteral("\n***  Campo \"Cognome\": ")
+                  + TZepTabellaDenuncia::MsgCarattereNonAmmesso.arg(QStringLiteral("\u00DC"),
+                                                                    QStringLiteral("U+00DC")));
+    EXPECT_EQ(rifiuto([&] { completa.DichiaranteExDma(); }),
+              QStringLiteral("Dichiarante\n***  Campo \"CAP\": \"118\" non è un CAP: servono 5 cifre"));
 }
 
 TEST_F(CompletaDemo, OnlyTheFundRowsThatStopWithoutSayingWhy)
