@@ -12,7 +12,7 @@ const QString TZepCollaboratore::SuggerimentoAgevolazione = QStringLiteral("Indi
 
 void TZepCollaboratore::PrimaDelPost(DataSet &dataSet)
 {
-    TZepTabellaDenuncia::ControllaPersona(dataSet, layouts::TEMC_COLLABORATORI::CFCollaboratore);
+    TZepTabellaDenuncia::ControllaPersona(dataSet, layouts::TEMC_COLLABORATORI::CFCollaboratore, Tabella);
 }
 
 void TZepCollaboratore::NuovaRiga(DataSet &dataSet)

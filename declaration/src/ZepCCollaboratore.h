@@ -12,8 +12,9 @@ public:
     static const QString IndiceFinestra;           // "Cognome;Nome;TipoRapporto"
     static const QString SuggerimentoAgevolazione; // "Indicare 04 per ex L.S.U."
 
-    // The fiscal code (on insert and on edit) and the working period of a
-    // new row. No date is checked here.
+    // The fiscal code (on insert and on edit), the texts and forms of the
+    // row (the amounts in whole euros) and the working period of a new row.
+    // No date is checked here.
     static void PrimaDelPost(platform::DataSet &dataSet);
     // A new row: Elimina "N".
     static void NuovaRiga(platform::DataSet &dataSet);

@@ -4,8 +4,11 @@
 #include "DataSet.h"
 #include "Exceptions.h"
 #include "Field.h"
+#include "Format.h"
+#include "SameName.h"
 #include "ZepULayoutNomi.h"
 
+#include <QDate>
 #include <QHash>
 #include <QRegularExpression>
 
@@ -14,15 +17,29 @@ using Forma = TZepFormeCampi::Forma;
 
 namespace {
 
+// A rule across the fields of a row, from one of them: a date within the
+// row's period (`inizio`, `fine`), or the half of a code given in two
+// fields that needs its other half (`compagno`).
+struct TraCampi {
+    QString inizio, fine;
+    QString compagno;
+};
+
+// A field's form and the rule across the row it starts, if any.
+struct Voce {
+    TZepFormeCampi::Regola regola;
+    const TraCampi *traCampi = nullptr;
+};
+
 // The fields of the declaration tables that have a fixed form (names in
 // capitals). The same name has the same meaning in every table.
-const QHash<QString, TZepFormeCampi::Regola> &Forme()
+const QHash<QString, Voce> &Forme()
 {
-    static const QHash<QString, TZepFormeCampi::Regola> forme = [] {
-        QHash<QString, TZepFormeCampi::Regola> f;
+    static const QHash<QString, Voce> forme = [] {
+        QHash<QString, Voce> f;
         const auto aggiungi = [&f](std::initializer_list<QString> campi, Forma forma, int cifre = 0) {
             for (const QString &campo : campi)
-                f.insert(campo.toUpper(), {forma, cifre});
+                f[campo.toUpper()].regola = {forma, cifre};
         };
         aggiungi({layouts::TAMM_AMMINISTRAZIONE::CAP, layouts::TD0_ANAG::N5_D0001009_CAPRES}, Forma::Cap);
         aggiungi({layouts::TAMM_AMMINISTRAZIONE::Provincia, layouts::TD0_ANAG::_6B_PRONAS,
@@ -61,9 +78,146 @@ const QHash<QString, TZepFormeCampi::Regola> &Forme()
                   layouts::TE1_FONDIPENSIONE::ContribVersNonDich},
                  Forma::Flag);
         aggiungi({layouts::TD0_ANAG::AN_D0001004_SEX}, Forma::Sesso);
+        // The codes INPS gives: capital letters and digits, as many as the
+        // element takes. Their tables may be empty (to be supplied by the
+        // office): the form is checked, not whether the code is listed.
+        const auto codice = [&](std::initializer_list<QString> campi, int minimo, int massimo) {
+            aggiungi(campi, Forma::Codice, minimo);
+            for (const QString &campo : campi)
+                f[campo.toUpper()].regola.massimo = massimo;
+        };
+        codice({layouts::TEMD_DIPENDENTI::Qualifica1, layouts::TEMD_DIPENDENTI::Qualifica2,
+                layouts::TEMD_DIPENDENTI::Qualifica3},
+               1, 1);
+        codice({layouts::TEMD_DIPENDENTI::CodiceContratto}, 2, 4);
+        // The public-sector contract: sector and sub-sector, written one
+        // after the other as one code of four characters.
+        codice({layouts::TE0_RETR::AN_E0XXX007_COMPARTO, layouts::TE0_RETR::AN_E0XXX008_SOTTOCOM,
+                layouts::TV1_RETR::AN_V1XXX007_COMPARTO, layouts::TV1_RETR::AN_V1XXX008_SOTTOCOM},
+               2, 2);
+        codice({layouts::TE0_RETR::AN_E0XXX009_QUALIFICA, layouts::TV1_RETR::AN_V1XXX009_QUALIFICA}, 6, 6);
+        codice({layouts::TE1_FONDIPENSIONE::NP_E1XXX001_COD_FONDO}, 1, 4);
+        codice({layouts::TE1_FONDIPENSIONE::NP_E1XXX010_MOTIVO_SOSPENSIONE,
+                layouts::TE1_FONDIPENSIONE::NP_E1XXX011_TIPO_CESSAZIONE},
+               1, 10);
+
+        // The suspension or cessation of a pension-fund row falls within
+        // the row's period.
+        static const TraCampi periodoE1{layouts::TE1_FONDIPENSIONE::DT_E1XXX004_DINIZIO,
+                                        layouts::TE1_FONDIPENSIONE::DT_E1XXX005_DFINE,
+                                        {}};
+        f[layouts::TE1_FONDIPENSIONE::DT_E1XXX009_DFINE_CONTRIBUZIONI.toUpper()].traCampi = &periodoE1;
+        // Sector and sub-sector of a contract: one without the other would
+        // write a contract of two characters.
+        static const TraCampi insieme[] = {{{}, {}, layouts::TE0_RETR::AN_E0XXX008_SOTTOCOM},
+                                           {{}, {}, layouts::TE0_RETR::AN_E0XXX007_COMPARTO},
+                                           {{}, {}, layouts::TV1_RETR::AN_V1XXX008_SOTTOCOM},
+                                           {{}, {}, layouts::TV1_RETR::AN_V1XXX007_COMPARTO}};
+        f[layouts::TE0_RETR::AN_E0XXX007_COMPARTO.toUpper()].traCampi = &insieme[0];
+        f[layouts::TE0_RETR::AN_E0XXX008_SOTTOCOM.toUpper()].traCampi = &insieme[1];
+        f[layouts::TV1_RETR::AN_V1XXX007_COMPARTO.toUpper()].traCampi = &insieme[2];
+        f[layouts::TV1_RETR::AN_V1XXX008_SOTTOCOM.toUpper()].traCampi = &insieme[3];
         return f;
     }();
     return forme;
+}
+
+// The forms of one table's own fields, by field name (in capitals): the
+// table and the rule.
+struct FormaTabella {
+    QString tabella;
+    TZepFormeCampi::Regola regola;
+};
+
+const QHash<QString, FormaTabella> &FormeTabelle()
+{
+    static const QHash<QString, FormaTabella> forme = {
+        // A collaborator's amounts are declared in whole euros: cents would
+        // be written rounded, another amount than the row's.
+        {layouts::TEMC_COLLABORATORI::Imponibile.toUpper(),
+         {layouts::TEMC_COLLABORATORI::Tabella, {Forma::EuroInteri}}},
+        {layouts::TEMC_COLLABORATORI::ImpAgevolazione.toUpper(),
+         {layouts::TEMC_COLLABORATORI::Tabella, {Forma::EuroInteri}}},
+    };
+    return forme;
+}
+
+bool Vuoto(const QString &testo)
+{
+    for (const QChar c : testo)
+        if (!c.isSpace())
+            return false;
+    return true;
+}
+
+// Capital letters (A-Z) and digits, from `minimo` to `massimo` of them.
+bool CodiceValido(const QString &testo, int minimo, int massimo)
+{
+    if (testo.size() < minimo || testo.size() > massimo)
+        return false;
+    for (const QChar c : testo)
+        if (!((c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9')))
+            return false;
+    return true;
+}
+
+QString FormaCodice(int minimo, int massimo)
+{
+    if (minimo == massimo)
+        return minimo == 1 ? QStringLiteral("serve una lettera maiuscola o una cifra")
+                           : QStringLiteral("servono %1 caratteri, lettere maiuscole o cifre").arg(minimo);
+    return QStringLiteral("servono da %1 a %2 caratteri, lettere maiuscole o cifre").arg(minimo).arg(massimo);
+}
+
+QString Data(const QDate &data)
+{
+    return data.toString(QStringLiteral("dd/MM/yyyy"));
+}
+
+Voce VoceDi(const QString &campo, const QString &tabella)
+{
+    const QString nome = campo.toUpper();
+    if (!tabella.isEmpty())
+        if (const auto it = FormeTabelle().constFind(nome);
+            it != FormeTabelle().constEnd() && platform::sameName(it->tabella, tabella))
+            return {it->regola, nullptr};
+    return Forme().value(nome);
+}
+
+bool DataImpostata(const Field &campo)
+{
+    return !campo.isNull() && campo.asDate().isValid();
+}
+
+// The rule across the row that starts from `campo`: EUqError naming the
+// field that breaks it.
+void ControllaTraCampi(const platform::DataSet &dataSet, const Field &campo, const TraCampi &regola)
+{
+    if (!regola.compagno.isEmpty()) {
+        // The empty half is refused, the one that is given named.
+        const Field *compagno = dataSet.findField(regola.compagno);
+        if (compagno && Vuoto(campo.asString()) && !Vuoto(compagno->asString()))
+            throw EUqError(
+                platform::fieldMessage(campo,
+                                       QStringLiteral("non impostato, mentre \"%1\" lo è: vanno indicati insieme")
+                                           .arg(compagno->displayLabel())));
+        return;
+    }
+    const Field *inizio = dataSet.findField(regola.inizio);
+    const Field *fine = dataSet.findField(regola.fine);
+    if (!inizio || !fine || !DataImpostata(campo))
+        return;
+    const QDate data = campo.asDate();
+    const auto fuori = [&](const Field &limite, const QString &come) {
+        throw EUqError(
+            platform::fieldMessage(campo,
+                                   QStringLiteral("la data %1 è %2 \"%3\" (%4): deve cadere nel periodo della riga")
+                                       .arg(Data(data), come, limite.displayLabel(), Data(limite.asDate()))));
+    };
+    if (DataImpostata(*inizio) && data < inizio->asDate())
+        fuori(*inizio, QStringLiteral("anteriore a"));
+    if (DataImpostata(*fine) && data > fine->asDate())
+        fuori(*fine, QStringLiteral("posteriore a"));
 }
 
 bool Corrisponde(const QString &modello, const QString &testo)
@@ -80,64 +234,76 @@ QString Tra(const QString &testo, double valore, double massimo, const QString &
 
 } // namespace
 
-TZepFormeCampi::Regola TZepFormeCampi::FormaDi(const QString &campo)
+TZepFormeCampi::Regola TZepFormeCampi::FormaDi(const QString &campo, const QString &tabella)
 {
-    return Forme().value(campo.toUpper());
+    return VoceDi(campo, tabella).regola;
 }
 
 QString TZepFormeCampi::Problema(const Regola &regola, const QString &testo)
 {
     // Blanks alone are no value: whether one is needed is checked where it is.
-    if (testo.trimmed().isEmpty())
+    if (regola.forma == Forma::Nessuna || Vuoto(testo))
         return {};
-    const QString t = QLatin1Char('"') + testo + QLatin1Char('"');
+    // Made for a refusal only.
+    const auto citato = [&testo] { return QLatin1Char('"') + testo + QLatin1Char('"'); };
     switch (regola.forma) {
     case Forma::Nessuna: return {};
     case Forma::Cap:
-        return Corrisponde(QStringLiteral("[0-9]{5}"), testo) ? QString()
-                                                              : t + QStringLiteral(" non è un CAP: servono 5 cifre");
+        return Corrisponde(QStringLiteral("[0-9]{5}"), testo)
+                   ? QString()
+                   : citato() + QStringLiteral(" non è un CAP: servono 5 cifre");
     case Forma::Provincia:
         return Corrisponde(QStringLiteral("[A-Z]{2}"), testo)
                    ? QString()
-                   : t + QStringLiteral(" non è la sigla di una provincia: servono 2 lettere maiuscole");
+                   : citato() + QStringLiteral(" non è la sigla di una provincia: servono 2 lettere maiuscole");
     case Forma::CodiceCatastale:
         return Corrisponde(QStringLiteral("[A-Z][0-9]{3}"), testo)
                    ? QString()
-                   : t
+                   : citato()
                          + QStringLiteral(" non è il codice catastale di un comune: servono una lettera maiuscola e 3 "
                                           "cifre (A944)");
     case Forma::Cifre:
         return Corrisponde(QStringLiteral("[0-9]{%1}").arg(regola.cifre), testo)
                    ? QString()
-                   : t + QStringLiteral(" non è un codice valido: servono %1 cifre").arg(regola.cifre);
+                   : citato() + QStringLiteral(" non è un codice valido: servono %1 cifre").arg(regola.cifre);
     case Forma::Anno:
         return Corrisponde(QStringLiteral("[1-9][0-9]{3}"), testo)
                    ? QString()
-                   : t + QStringLiteral(" non è un anno: servono 4 cifre");
+                   : citato() + QStringLiteral(" non è un anno: servono 4 cifre");
     case Forma::Mese:
         return Corrisponde(QStringLiteral("0[1-9]|1[0-2]"), testo)
                    ? QString()
-                   : t + QStringLiteral(" non è un mese: servono le cifre di un mese da 01 a 12");
+                   : citato() + QStringLiteral(" non è un mese: servono le cifre di un mese da 01 a 12");
     case Forma::Periodo:
         return Corrisponde(QStringLiteral("[1-9][0-9]{3}-(0[1-9]|1[0-2])"), testo)
                    ? QString()
-                   : t + QStringLiteral(" non è un periodo: servono anno e mese come AAAA-MM");
+                   : citato() + QStringLiteral(" non è un periodo: servono anno e mese come AAAA-MM");
+    case Forma::Codice:
+        return CodiceValido(testo, regola.cifre, regola.massimo)
+                   ? QString()
+                   : citato() + QStringLiteral(" non è un codice valido: ") + FormaCodice(regola.cifre, regola.massimo);
     case Forma::Percentuale:
-    case Forma::PercentualeCentesimi: return {}; // forms of numbers
+    case Forma::PercentualeCentesimi:
+    case Forma::EuroInteri: return {}; // forms of numbers
     case Forma::Flag:
         return testo == QLatin1String("0") || testo == QLatin1String("1")
                    ? QString()
-                   : t + QStringLiteral(" non è ammesso: 0 (no) o 1 (sì)");
+                   : citato() + QStringLiteral(" non è ammesso: 0 (no) o 1 (sì)");
     case Forma::Sesso:
-        return testo == QLatin1String("M") || testo == QLatin1String("F") ? QString()
-                                                                          : t + QStringLiteral(" non è ammesso: M o F");
+        return testo == QLatin1String("M") || testo == QLatin1String("F")
+                   ? QString()
+                   : citato() + QStringLiteral(" non è ammesso: M o F");
     }
     return {};
 }
 
-QString TZepFormeCampi::Problema(const Field &campo)
+QString TZepFormeCampi::Problema(const Field &campo, const QString &tabella)
 {
-    const Regola regola = FormaDi(campo.fieldName());
+    return Problema(FormaDi(campo.fieldName(), tabella), campo);
+}
+
+QString TZepFormeCampi::Problema(const Regola &regola, const Field &campo)
+{
     if (regola.forma == Forma::Nessuna || campo.isNull())
         return {};
     if (!campo.isNumeric())
@@ -151,18 +317,25 @@ QString TZepFormeCampi::Problema(const Field &campo)
     case Forma::PercentualeCentesimi:
         return Tra(campo.displayText(), valore.toDouble(), 10000,
                    QStringLiteral("una percentuale in centesimi: da 0 a 10000 (50% = 5000)"));
+    case Forma::EuroInteri:
+        return valore.rounded(0) == valore ? QString()
+                                           : QStringLiteral("l'importo %1 va indicato in euro interi, senza centesimi")
+                                                 .arg(platform::format(QStringLiteral("%n"), valore));
     case Forma::Mese: return Problema(regola, QString::number(campo.asLargeInt()).rightJustified(2, u'0'));
     default: return Problema(regola, QString::number(campo.asLargeInt()));
     }
 }
 
-void TZepFormeCampi::Controlla(const platform::DataSet &dataSet)
+void TZepFormeCampi::Controlla(const platform::DataSet &dataSet, const QString &tabella)
 {
     for (const auto &campo : dataSet.fields()) {
         if (campo->isCalculated())
             continue;
-        const QString problema = Problema(*campo);
+        const Voce voce = VoceDi(campo->fieldName(), tabella);
+        const QString problema = Problema(voce.regola, *campo);
         if (!problema.isEmpty())
             throw EUqError(platform::fieldMessage(*campo, problema));
+        if (voce.traCampi)
+            ControllaTraCampi(dataSet, *campo, *voce.traCampi);
     }
 }

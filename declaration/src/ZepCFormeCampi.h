@@ -1,16 +1,20 @@
 #pragma once
 // The fixed forms of the declaration tables' fields, without any display: a
 // CAP of five digits, a province of two letters, a municipality's cadastral
-// code, codes of a fixed number of digits, years, months, periods
-// "AAAA-MM", percentages, the "0"/"1" flags and the sex. INPS refuses a
-// file that carries a value of another form, so such a value is refused
-// here, naming the field (platform::fieldMessage), before it is saved or
-// written: in the windows before every post (TfrZepDatiDenuncia) and in
-// the file step for the rows that came from elsewhere (an import, an older
-// version, another workstation).
+// code, codes of a fixed number of digits, codes of capital letters and
+// digits (qualifications, contracts, pension funds, cessations), years,
+// months, periods "AAAA-MM", percentages, the "0"/"1" flags, the sex and
+// amounts in whole euros; and, across the fields of a row, a date within
+// the period of its row and the two halves of a code given together. INPS
+// refuses a file that carries a value of another form, so such a value is
+// refused here, naming the field (platform::fieldMessage), before it is
+// saved or written: in the windows before every post (TfrZepDatiDenuncia)
+// and in the file step for the rows that came from elsewhere (an import, an
+// older version, another workstation).
 //
 // An empty value (empty text or blanks, a number 0, null) always fits:
-// whether a field must be given is checked where it is required.
+// whether a field must be given is checked where it is required. A value
+// that fits costs no text: only a refusal builds its message.
 #include <QString>
 
 namespace platform {
@@ -33,24 +37,35 @@ public:
         PercentualeCentesimi, // a number from 0 to 10000 (hundredths: 50% = 5000)
         Flag,                 // "0" or "1"
         Sesso,                // "M" or "F"
+        Codice,               // capital letters and digits, from `cifre` to `massimo` of them
+        EuroInteri,           // an amount in whole euros: a number without cents
     };
     struct Regola {
         Forma forma = Forma::Nessuna;
-        int cifre = 0; // Cifre only
+        int cifre = 0;   // Cifre: the digits; Codice: the fewest characters
+        int massimo = 0; // Codice: the most characters
     };
 
     // The form of a field of the declaration tables, by its name (letters in
     // any case); Nessuna when it has none. A percentage is a form of numbers
     // only: a text field of the same name (the paying entity's "Aliquota"
-    // code) has none.
-    static Regola FormaDi(const QString &campo);
+    // code) has none. `tabella` (the declaration table the row belongs to,
+    // empty when unknown) adds the forms of that table's own: a
+    // collaborator's "Imponibile" is in whole euros, an employee's is not.
+    static Regola FormaDi(const QString &campo, const QString &tabella = {});
     // What does not fit in a text (for a number, its digits) of the form,
     // the problem as fieldMessage words it; empty when it fits (and for the
-    // percentages, forms of numbers only).
+    // percentages and whole euros, forms of numbers only).
     static QString Problema(const Regola &regola, const QString &testo);
+    // The field's value of the current record against the form.
+    static QString Problema(const Regola &regola, const platform::Field &campo);
     // The field's value of the current record against the field's form.
-    static QString Problema(const platform::Field &campo);
+    static QString Problema(const platform::Field &campo, const QString &tabella = {});
     // Every field of the current record: EUqError naming the first whose
-    // value does not fit its form.
-    static void Controlla(const platform::DataSet &dataSet);
+    // value does not fit its form; then the rules across its fields: a date
+    // outside the period of its row (the suspension or cessation of a
+    // pension-fund row, E1), or one half of a code without the other (the
+    // contract of a public-sector service period, E0 and V1: sector and
+    // sub-sector, two characters each), refused naming that field.
+    static void Controlla(const platform::DataSet &dataSet, const QString &tabella = {});
 };

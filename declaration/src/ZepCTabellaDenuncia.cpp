@@ -68,11 +68,11 @@ void TZepTabellaDenuncia::ConfermaCancellazione()
         throw platform::EAbort();
 }
 
-void TZepTabellaDenuncia::ControllaPersona(DataSet &dataSet, const QString &campoCodiceFiscale)
+void TZepTabellaDenuncia::ControllaPersona(DataSet &dataSet, const QString &campoCodiceFiscale, const QString &tabella)
 {
     if (dataSet.fieldByName(campoCodiceFiscale).asString().trimmed().isEmpty())
         throw EUqError(MsgCodiceFiscale);
-    ControllaRiga(dataSet, {campoCodiceFiscale});
+    ControllaRiga(dataSet, {campoCodiceFiscale}, tabella);
     if (dataSet.state() == platform::DataSetState::Insert)
         dataSet.fieldByName(CampoPeriodo).setAsString(PeriodoDenuncia());
 }
@@ -96,7 +96,8 @@ bool TZepTabellaDenuncia::CodiceFiscaleValido(const QString &codice)
     return payroll::FiscalCode::isValid(codice) || payroll::FiscalCode::isNumeric(codice);
 }
 
-void TZepTabellaDenuncia::ControllaRiga(const DataSet &dataSet, const QStringList &codiciFiscali)
+void TZepTabellaDenuncia::ControllaRiga(const DataSet &dataSet, const QStringList &codiciFiscali,
+                                        const QString &tabella)
 {
     for (const auto &field : dataSet.fields()) {
         if (!platform::isTextFieldType(field->dataType()))
@@ -115,7 +116,7 @@ void TZepTabellaDenuncia::ControllaRiga(const DataSet &dataSet, const QStringLis
         if (!codice.isEmpty() && !CodiceFiscaleValido(codice))
             throw EUqError(platform::fieldMessage(field, MsgCodiceFiscaleNonValido.arg(codice)));
     }
-    TZepFormeCampi::Controlla(dataSet);
+    TZepFormeCampi::Controlla(dataSet, tabella);
 }
 
 void TZepTabellaDenuncia::ControllaNucleoFamiliare(const DataSet &dataSet)

@@ -68,9 +68,10 @@ public:
     // Before the post of a person row: the fiscal code in `campoCodiceFiscale`
     // is required whenever the row is posted (it keys the person registry:
     // an edit must not blank it) and must be a valid one; every text of the
-    // row must be one the declaration can carry (ControllaRiga); a new row
-    // gets the working period.
-    static void ControllaPersona(platform::DataSet &dataSet, const QString &campoCodiceFiscale);
+    // row must be one the declaration can carry (ControllaRiga, with the
+    // forms of `tabella`'s own fields); a new row gets the working period.
+    static void ControllaPersona(platform::DataSet &dataSet, const QString &campoCodiceFiscale,
+                                 const QString &tabella = {});
 
     // What INPS's flows can carry, so that a row the file would have to
     // carry as INPS refuses it is refused here, naming the field
@@ -90,9 +91,11 @@ public:
     // - the current record: every text field of characters the declaration
     //   can carry, each field of `codiciFiscali` empty or a valid code, every
     //   field of a fixed form (CAP, province, codes, years, months, periods,
-    //   percentages: TZepFormeCampi) of that form. EUqError names the first
-    //   field that is not.
-    static void ControllaRiga(const platform::DataSet &dataSet, const QStringList &codiciFiscali);
+    //   percentages, codes, whole euros: TZepFormeCampi, with the forms of
+    //   `tabella`'s own fields when it is given) of that form. EUqError
+    //   names the first field that is not.
+    static void ControllaRiga(const platform::DataSet &dataSet, const QStringList &codiciFiscali,
+                              const QString &tabella = {});
     static const QString MsgCarattereNonAmmesso;    // "il carattere \"%1\" (%2) non può ..."
     static const QString MsgCodiceFiscaleNonValido; // "\"%1\" non è un codice fiscale valido ..."
     // The family-unit fields TipoANF, NumANF and ClasseANF are all given or

@@ -33,13 +33,15 @@ void TZepControlliFile::ControllaDichiarante(const DataSet &dichiarante, QString
     TZepMittente::PrimaDelPost(dichiarante);
 }
 
-void TZepControlliFile::ControllaPersona(const DataSet &persone, const QString &campoCodiceFiscale)
+void TZepControlliFile::ControllaPersona(const DataSet &persone, const QString &campoCodiceFiscale,
+                                         const QString &tabella)
 {
     CampoObbligatorio(persone.fieldByName(campoCodiceFiscale).asString(), campoCodiceFiscale);
-    TZepTabellaDenuncia::ControllaRiga(persone, {campoCodiceFiscale});
+    TZepTabellaDenuncia::ControllaRiga(persone, {campoCodiceFiscale}, tabella);
 }
 
-void TZepControlliFile::ControllaPersone(DataSet &persone, const QString &campoCodiceFiscale, QString &persona)
+void TZepControlliFile::ControllaPersone(DataSet &persone, const QString &campoCodiceFiscale, const QString &tabella,
+                                         QString &persona)
 {
     if (!persone.isActive())
         return;
@@ -48,7 +50,7 @@ void TZepControlliFile::ControllaPersone(DataSet &persone, const QString &campoC
     const Field &nome = persone.fieldByName(QStringLiteral("NOME"));
     for (persone.first(); !persone.eof(); persone.next()) {
         persona = Persona(cognome.asString(), nome.asString(), cf.asString());
-        ControllaPersona(persone, campoCodiceFiscale);
+        ControllaPersona(persone, campoCodiceFiscale, tabella);
     }
     persone.first();
 }

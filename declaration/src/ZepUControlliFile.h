@@ -31,14 +31,17 @@ public:
     // MsgDichiarante meanwhile.
     static void ControllaDichiarante(const platform::DataSet &dichiarante, QString &persona);
 
-    // The current row of a person: the fiscal code of `campoCodiceFiscale`
-    // required (MsgCampoNonImpostato + the field's name) and a valid one,
-    // every text of characters the declaration can carry
+    // The current row of a person of the declaration table `tabella`: the
+    // fiscal code of `campoCodiceFiscale` required (MsgCampoNonImpostato +
+    // the field's name) and a valid one, every text of characters the
+    // declaration can carry, every field of its form
     // (TZepTabellaDenuncia::ControllaRiga).
-    static void ControllaPersona(const platform::DataSet &persone, const QString &campoCodiceFiscale);
+    static void ControllaPersona(const platform::DataSet &persone, const QString &campoCodiceFiscale,
+                                 const QString &tabella);
 
     // Every row of `persone` (none when it is not open) by ControllaPersona,
     // with `persona` naming the row's person (its COGNOME, NOME and code)
     // while it is checked: after a fault, the one refused.
-    static void ControllaPersone(platform::DataSet &persone, const QString &campoCodiceFiscale, QString &persona);
+    static void ControllaPersone(platform::DataSet &persone, const QString &campoCodiceFiscale, const QString &tabella,
+                                 QString &persona);
 };

@@ -200,8 +200,10 @@ void TZepFile::ControllaRighe()
 {
     m_personaCorrente.clear();
     TZepControlliFile::ControllaDichiarante(cdsAmm, m_personaCorrente);
-    TZepControlliFile::ControllaPersone(cdsDip, layouts::TEMD_DIPENDENTI::CFLavoratore, m_personaCorrente);
-    TZepControlliFile::ControllaPersone(cdsColl, layouts::TEMC_COLLABORATORI::CFCollaboratore, m_personaCorrente);
+    TZepControlliFile::ControllaPersone(cdsDip, layouts::TEMD_DIPENDENTI::CFLavoratore,
+                                        layouts::TEMD_DIPENDENTI::Tabella, m_personaCorrente);
+    TZepControlliFile::ControllaPersone(cdsColl, layouts::TEMC_COLLABORATORI::CFCollaboratore,
+                                        layouts::TEMC_COLLABORATORI::Tabella, m_personaCorrente);
     m_personaCorrente.clear();
 }
 

@@ -59,9 +59,10 @@ QStringList TZepDmaInfo::EtichettePer(const DataSet &dataSet)
 bool TZepDmaInfo::CessazioneSenzaMotivo(const DataSet &e1)
 {
     const auto valore = [&](const QString &nome) -> const platform::Field & { return e1.fieldByName(nome); };
+    // A code of blanks says nothing either: it would be written as a blank.
     return valore(layouts::TE1_FONDIPENSIONE::DT_E1XXX009_DFINE_CONTRIBUZIONI).asDate().isValid()
-           && valore(layouts::TE1_FONDIPENSIONE::NP_E1XXX010_MOTIVO_SOSPENSIONE).asString().isEmpty()
-           && valore(layouts::TE1_FONDIPENSIONE::NP_E1XXX011_TIPO_CESSAZIONE).asString().isEmpty();
+           && valore(layouts::TE1_FONDIPENSIONE::NP_E1XXX010_MOTIVO_SOSPENSIONE).asString().trimmed().isEmpty()
+           && valore(layouts::TE1_FONDIPENSIONE::NP_E1XXX011_TIPO_CESSAZIONE).asString().trimmed().isEmpty();
 }
 
 QString TZepDmaInfo::ControllaCampo(const QString &campo, DataSet &dataSet)

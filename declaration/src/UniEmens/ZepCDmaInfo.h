@@ -25,7 +25,8 @@ public:
     static QStringList EtichettePer(const platform::DataSet &dataSet);
     // Whether the current E1 row stops its contributions on a date
     // (DT_E1XXX009_DFINE_CONTRIBUZIONI) without saying why: neither the
-    // suspension reason (E1-10) nor the cessation kind (E1-11).
+    // suspension reason (E1-10) nor the cessation kind (E1-11), blanks
+    // counting as none.
     static bool CessazioneSenzaMotivo(const platform::DataSet &e1);
     // A message for the field of the current row, empty when it is fine.
     static QString ControllaCampo(const QString &campo, platform::DataSet &dataSet);

@@ -259,9 +259,12 @@ IXMLDenunceMensili TZepFile::CreaDocumento()
 void TZepFile::ControllaRighe()
 {
     TZepControlliFile::ControllaDichiarante(cdsAmm, m_personaCorrente);
-    TZepControlliFile::ControllaPersone(cdsDip, layouts::TEMD_DIPENDENTI::CFLavoratore, m_personaCorrente);
-    TZepControlliFile::ControllaPersone(cdsFplsExEnpals, layouts::TEFE_FPLSEXENPALS::CFLavoratore, m_personaCorrente);
-    TZepControlliFile::ControllaPersone(cdsColl, layouts::TEMC_COLLABORATORI::CFCollaboratore, m_personaCorrente);
+    TZepControlliFile::ControllaPersone(cdsDip, layouts::TEMD_DIPENDENTI::CFLavoratore, TZepDipendente::Tabella,
+                                        m_personaCorrente);
+    TZepControlliFile::ControllaPersone(cdsFplsExEnpals, layouts::TEFE_FPLSEXENPALS::CFLavoratore,
+                                        TZepFplsExEnpals::Tabella, m_personaCorrente);
+    TZepControlliFile::ControllaPersone(cdsColl, layouts::TEMC_COLLABORATORI::CFCollaboratore,
+                                        TZepCollaboratore::Tabella, m_personaCorrente);
     ControllaRighePubbliche();
     m_personaCorrente.clear();
 }
@@ -280,7 +283,7 @@ void TZepFile::ControllaRighePubbliche()
     QHash<int, QString> iscritti;
     for (cdsDMA.first(); !cdsDMA.eof(); cdsDMA.next()) {
         m_personaCorrente = persona(cognome.asString(), nome.asString(), cf.asString());
-        TZepControlliFile::ControllaPersona(cdsDMA, TZepDma::CampoCodiceFiscale);
+        TZepControlliFile::ControllaPersona(cdsDMA, TZepDma::CampoCodiceFiscale, TZepDma::TabellaD0);
         if (!iscritto.isNull() && iscritto.asInteger() != 0)
             iscritti.insert(iscritto.asInteger(), m_personaCorrente);
     }

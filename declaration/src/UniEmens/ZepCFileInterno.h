@@ -11,6 +11,7 @@
 #include "ZepCCollaboratore.h"
 #include "ZepCDenunciaAziendale.h"
 #include "ZepCDipendente.h"
+#include "ZepCFormeCampi.h"
 #include "ZepCFplsExEnpals.h"
 #include "ZepCMittente.h"
 #include "ZepCParametri.h"
@@ -52,14 +53,13 @@ inline const Field *campo(const DataSet &ds, const QString &nome)
 
 // An amount of an element that carries whole euros, in its digits. An
 // amount with cents is refused, naming the field: written rounded, the file
-// would declare another amount than the row's.
+// would declare another amount than the row's (the rows' check refuses it
+// first, TZepFormeCampi).
 inline QString euroInteri(const Field *f)
 {
     const Currency importo = f->asCurrency();
     if (importo.rounded(0) != importo)
-        throw EUqError(
-            platform::fieldMessage(*f, QStringLiteral("l'importo %1 va indicato in euro interi, senza centesimi")
-                                           .arg(TZepFile::Importo(importo))));
+        throw EUqError(platform::fieldMessage(*f, TZepFormeCampi::Problema({TZepFormeCampi::Forma::EuroInteri}, *f)));
     return QString::number(importo.truncated());
 }
 

@@ -393,8 +393,9 @@ void TZepFile::ScriviQuadroE1(IXMLD0_DenunciaIndividuale denuncia, int iscritto)
         if (f(nome).asCurrency().raw() > 0)
             imposta(Millesimi(f(nome).asCurrency()));
     };
+    // A code of blanks is no code: it is left out, not written as a blank.
     const auto testo = [&](auto imposta, const QString &nome) {
-        if (!f(nome).asString().isEmpty())
+        if (!Vuoto(f(nome).asString()))
             imposta(f(nome).asString());
     };
     const auto data = [&](auto imposta, const QString &nome) {
@@ -417,8 +418,8 @@ void TZepFile::ScriviQuadroE1(IXMLD0_DenunciaIndividuale denuncia, int iscritto)
         millesimi([&](int v) { d.SetAliquotaDL(v); }, layouts::TE1_FONDIPENSIONE::PC_E1XXX007_PERC_CARICO_DATORE);
         millesimi([&](int v) { d.SetPercTFR(v); }, layouts::TE1_FONDIPENSIONE::PC_E1XXX008_PERC_TFR);
         const bool cessazione = !Data(f(layouts::TE1_FONDIPENSIONE::DT_E1XXX009_DFINE_CONTRIBUZIONI)).isEmpty()
-                                || !f(layouts::TE1_FONDIPENSIONE::NP_E1XXX010_MOTIVO_SOSPENSIONE).asString().isEmpty()
-                                || !f(layouts::TE1_FONDIPENSIONE::NP_E1XXX011_TIPO_CESSAZIONE).asString().isEmpty();
+                                || !Vuoto(f(layouts::TE1_FONDIPENSIONE::NP_E1XXX010_MOTIVO_SOSPENSIONE).asString())
+                                || !Vuoto(f(layouts::TE1_FONDIPENSIONE::NP_E1XXX011_TIPO_CESSAZIONE).asString());
         if (cessazione) {
             IXMLE1_FondoPensioneCompl_DatiPosContribIscritto_Cessazione c = d.GetCessazione();
             data([&](const QString &v) { c.SetDataCessazione(v); },

@@ -63,7 +63,7 @@ void TfrZepDatiDenuncia::Prepara()
 void TfrZepDatiDenuncia::cdsMainBeforePost(DataSet &dataSet)
 {
     TfrTovBase::cdsMainBeforePost(dataSet);
-    TZepFormeCampi::Controlla(dataSet);
+    TZepFormeCampi::Controlla(dataSet, m_tabella ? m_tabella->Nome() : QString());
 }
 
 void TfrZepDatiDenuncia::cdsMainAfterPost(DataSet &dataSet)

@@ -185,8 +185,8 @@ TEST_F(ZepFinestreDenuncia, PostsAndDeletesAreWrittenBackAndFoundAgainAfterReope
 
 // Bad input is refused with a message naming the field as the window shows
 // it, and nothing of it is saved: a number with letters, a text longer than
-// its field, a date that does not exist when the box is left; a fiscal code
-// or a character INPS would refuse when the row is posted.
+// its field, a date that does not exist when the box is left; a fiscal code,
+// a character or an amount INPS would refuse when the row is posted.
 TEST_F(ZepFinestreDenuncia, BadInputIsRefusedNamingTheField)
 {
     const auto lascia = [](TfrTovBase *frame, const QString &campo, const QString &testo) {
@@ -225,6 +225,15 @@ TEST_F(ZepFinestreDenuncia, BadInputIsRefusedNamingTheField)
     c->frCollaboratore->acInsert->trigger();
     lascia(c->frCollaboratore, "Dal", QStringLiteral("31/02/2024"));
     EXPECT_EQ(Messaggi(), QStringList{"Campo \"Dal\": \"31/02/2024\" non è una data valida (gg/mm/aaaa)"});
+    // A collaborator's taxable is declared in whole euros: cents are refused
+    // on the post, never rounded.
+    services->clear();
+    lascia(c->frCollaboratore, "CFCollaboratore", Rossi);
+    lascia(c->frCollaboratore, "Imponibile", QStringLiteral("2470,55"));
+    c->frCollaboratore->acPost->trigger();
+    EXPECT_EQ(Messaggi(),
+              QStringList{"Campo \"Imponibile\": l'importo 2.470,55 va indicato in euro interi, senza centesimi"});
+    EXPECT_TRUE(Colonna(TZepCollaboratore::Tabella, "CFCollaboratore").isEmpty());
     c->frCollaboratore->acCancel->trigger();
 
     // A field of a fixed form: the declarant's CAP of letters is refused

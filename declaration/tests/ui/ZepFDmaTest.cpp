@@ -324,5 +324,8 @@ INSTANTIATE_TEST_SUITE_P(
                     "Campo \"CAP di residenza\": \"ABCDE\" non è un CAP: servono 5 cifre"},
         TestoErrato{"ProvinciaDiCifre", "D0", "7B_PRORES", "40", "non è la sigla di una provincia"},
         TestoErrato{"PercentualeOltreCento", "E0", "PC_E0XXX014_PERCPT", "150",
-                    "150,00 non è una percentuale: da 0 a 100"}),
+                    "150,00 non è una percentuale: da 0 a 100"},
+        TestoErrato{"QualificaConMinore", "E0", "AN_E0XXX009_QUALIFICA", "D0<001",
+                    "Campo \"Qualifica\": \"D0<001\" non è un codice valido: servono 6 caratteri, "
+                    "lettere maiuscole o cifre"}),
     [](const auto &info) { return std::string(info.param.nome); });

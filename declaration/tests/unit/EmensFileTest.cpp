@@ -444,6 +444,22 @@ TEST_P(EmensControlliTest, EveryRowIsCheckedBeforeAnythingIsWritten)
          {},
          QStringLiteral("Dichiarante"),
          codice("CFMittente", QStringLiteral("0123456789"))},
+        // An amount the file carries in whole euros is not rounded in
+        // silence; a code is not written as typed.
+        {"imponibile con i centesimi",
+         {},
+         {},
+         {},
+         {{"Imponibile", platform::Currency::fromString(QStringLiteral("2470.55"))}},
+         QStringLiteral("NERI GIUSEPPE - CF: NREGPP60D04L219J"),
+         campo("Imponibile") + QStringLiteral("l'importo 2.470,55 va indicato in euro interi, senza centesimi")},
+        {"qualifica minuscola",
+         {},
+         {},
+         {{"Qualifica2", "x"}},
+         {},
+         QStringLiteral("VERDI ANNA - CF: VRDLGU70B02F205V"),
+         campo("Qualifica2") + QStringLiteral("\"x\" non è un codice valido: serve una lettera maiuscola o una cifra")},
     };
     for (const Caso &c : casi) {
         SCOPED_TRACE(c.nome);

@@ -63,7 +63,7 @@ Riga periodoE0(int id, int ordine, QDate inizio, QDate fine)
             {"NP_E0XXX011_IMPIEGO", "2"},
             {"NP_E0XXX015_GGUTILI", 15},
             {"AN_E0XXX007_COMPARTO", "01"},
-            {"AN_E0XXX008_SOTTOCOM", "02 "},
+            {"AN_E0XXX008_SOTTOCOM", "02"},
             {"AN_E0XXX013_TIPOPT", "P"},
             {"PC_E0XXX014_PERCPT", euro("0.29")},
             {"VP_E0XXX032_IMPPENS", euro("1000.5")},
@@ -339,40 +339,61 @@ TEST_F(ListaPosPATest, PersonsAndPensionFundRowsAreCheckedBeforeAnythingIsWritte
     const QString codice = QStringLiteral("Campo \"CF_D0001001_CODFIS\": ")
                            + TZepTabellaDenuncia::MsgCodiceFiscaleNonValido;
     const QString motivo = TZepFile::MsgCampoNonImpostato + TZepFile::MsgCessazioneE1;
+    const QString forma = QStringLiteral("Campo \"%1\": \"%2\" non è un codice valido: servono %3 caratteri, lettere "
+                                         "maiuscole o cifre");
+    const QString ferri = QStringLiteral("FRRGNN60A01H501J");
+    const QDate fine(2024, 3, 20);
     struct Caso {
         const char *nome;
         QString cf;
         const char *sospensione, *cessazione; // the E1 row's codes ("": none)
+        QDate data;                           // of the suspension or cessation
+        const char *qualifica;                // of the person's E0 row
         QString messaggio;                    // empty: the file is written
     };
     const QList<Caso> casi{
-        {"codice di 15 caratteri", QStringLiteral("FRRGNN60A01H501"), "", "3",
+        {"codice di 15 caratteri", QStringLiteral("FRRGNN60A01H501"), "", "3", fine, "C00002",
          codice.arg(QStringLiteral("FRRGNN60A01H501"))},
-        {"codice con <", QStringLiteral("FRRGNN60A01<501J"), "", "3", codice.arg(QStringLiteral("FRRGNN60A01<501J"))},
-        {"carattere di controllo sbagliato", QStringLiteral("FRRGNN60A01H501Y"), "", "3",
+        {"codice con <", QStringLiteral("FRRGNN60A01<501J"), "", "3", fine, "C00002",
+         codice.arg(QStringLiteral("FRRGNN60A01<501J"))},
+        {"carattere di controllo sbagliato", QStringLiteral("FRRGNN60A01H501Y"), "", "3", fine, "C00002",
          codice.arg(QStringLiteral("FRRGNN60A01H501Y"))},
-        {"cessazione senza motivo", QStringLiteral("FRRGNN60A01H501J"), "", "",
-         motivo.arg(QStringLiteral("20/03/2024"))},
-        {"cessazione con il tipo", QStringLiteral("FRRGNN60A01H501J"), "", "3", {}},
-        {"sospensione con il motivo", QStringLiteral("FRRGNN60A01H501J"), "2", "", {}},
+        {"cessazione senza motivo", ferri, "", "", fine, "C00002", motivo.arg(QStringLiteral("20/03/2024"))},
+        {"cessazione con il tipo", ferri, "", "3", fine, "C00002", {}},
+        {"sospensione con il motivo", ferri, "2", "", fine, "C00002", {}},
+        // Codes are not written as typed, a blank is no code, and the date
+        // lies within the row's period.
+        {"tipo di cessazione con <", ferri, "", "Z<", fine, "C00002",
+         forma.arg(QStringLiteral("NP_E1XXX011_TIPO_CESSAZIONE"), QStringLiteral("Z<"), QStringLiteral("da 1 a 10"))},
+        {"tipo di cessazione di uno spazio", ferri, "", " ", fine, "C00002", motivo.arg(QStringLiteral("20/03/2024"))},
+        {"sospensione e uno spazio", ferri, "2", " ", fine, "C00002", {}},
+        {"cessazione dopo il periodo", ferri, "", "3", fine.addDays(1), "C00002",
+         QStringLiteral("Campo \"DT_E1XXX009_DFINE_CONTRIBUZIONI\": la data 21/03/2024 è posteriore a "
+                        "\"DT_E1XXX005_DFINE\" (20/03/2024): deve cadere nel periodo della riga")},
+        {"qualifica minuscola", ferri, "", "3", fine, "d00001",
+         forma.arg(QStringLiteral("AN_E0XXX009_QUALIFICA"), QStringLiteral("d00001"), QStringLiteral("6"))},
+        {"qualifica con <", ferri, "", "3", fine, "D0<001",
+         forma.arg(QStringLiteral("AN_E0XXX009_QUALIFICA"), QStringLiteral("D0<001"), QStringLiteral("6"))},
     };
     for (const Caso &c : casi) {
         SCOPED_TRACE(c.nome);
-        for (const char *tabella : {"TD0_ANAG", "TE1_FONDIPENSIONE"}) {
+        for (const char *tabella : {"TD0_ANAG", "TE0_RETR", "TE1_FONDIPENSIONE"}) {
             platform::DataSet ds;
             store.Load(ds, QString::fromLatin1(tabella));
             while (!ds.isEmpty())
                 ds.deleteRecord();
             store.Save(ds, QString::fromLatin1(tabella));
         }
-        const int ferri = Iscritto(con(iscritto("", "FERRI", "GIANNI"), {{"CF_D0001001_CODFIS", c.cf}}));
+        const int id = Iscritto(con(iscritto("", "FERRI", "GIANNI"), {{"CF_D0001001_CODFIS", c.cf}}));
         Iscritto(iscritto("ZNNPLA70A01H501J", "ZANNI", "PAOLA"));
-        Tabella("TE1_FONDIPENSIONE", {{"IAFIID", ferri},
+        Tabella("TE0_RETR",
+                con(periodoE0(id, 1, QDate(2024, 3, 1), QDate(2024, 3, 31)), {{"AN_E0XXX009_QUALIFICA", c.qualifica}}));
+        Tabella("TE1_FONDIPENSIONE", {{"IAFIID", id},
                                       {"NP_E1XXX001_COD_FONDO", "FP1"},
                                       {"DT_E1XXX003_DSOTTOSCR", QDate(2020, 1, 10)},
                                       {"DT_E1XXX004_DINIZIO", QDate(2024, 3, 1)},
                                       {"DT_E1XXX005_DFINE", QDate(2024, 3, 20)},
-                                      {"DT_E1XXX009_DFINE_CONTRIBUZIONI", QDate(2024, 3, 20)},
+                                      {"DT_E1XXX009_DFINE_CONTRIBUZIONI", c.data},
                                       {"NP_E1XXX010_MOTIVO_SOSPENSIONE", c.sospensione},
                                       {"NP_E1XXX011_TIPO_CESSAZIONE", c.cessazione},
                                       {"VP_E1XXX014_CONT_LAVORATORE", euro("30")}});
@@ -397,8 +418,9 @@ TEST_F(ListaPosPATest, PersonsAndPensionFundRowsAreCheckedBeforeAnythingIsWritte
         EXPECT_EQ(testo(cessazione, QStringLiteral("DataCessazione")), QStringLiteral("2024-03-20"));
         EXPECT_EQ(testo(cessazione, QStringLiteral("CodSospensione")),
                   *c.sospensione ? QLatin1String(c.sospensione) : QLatin1String("<assente>"));
-        EXPECT_EQ(testo(cessazione, QStringLiteral("CodCessazione")),
-                  *c.cessazione ? QLatin1String(c.cessazione) : QLatin1String("<assente>"));
+        EXPECT_EQ(testo(cessazione, QStringLiteral("CodCessazione")), QByteArray(c.cessazione).trimmed().isEmpty()
+                                                                          ? QLatin1String("<assente>")
+                                                                          : QLatin1String(c.cessazione));
     }
 }
 

@@ -427,10 +427,18 @@ TEST_F(GeneraTest, EachCheckStopsTheGenerationAndKeepsThePreviousFile)
         {"euro interi",
          [](GeneraTest &t) {
              t.Collaboratore(
-                 con(collaboratore("BRNLGU70A01H501R", "BRUNO", "LUIGI"), {{"Imponibile", euro("1500.50")}}));
+                 con(collaboratore("BRNLGU70A01H501R", "BRUNO", "LUIGI"), {{"Imponibile", euro("2470.55")}}));
          },
-         QStringLiteral("Campo \"Imponibile\": l'importo 1500.50 va indicato in euro interi, senza centesimi"),
+         QStringLiteral("Campo \"Imponibile\": l'importo 2.470,55 va indicato in euro interi, senza centesimi"),
          QStringLiteral("BRUNO LUIGI - CF: BRNLGU70A01H501R")},
+        // Codes are written as typed: their form is checked first.
+        {"qualifica minuscola", dip({{"Qualifica1", "x"}}),
+         QStringLiteral("Campo \"Qualifica1\": \"x\" non è un codice valido: serve una lettera maiuscola o una cifra"),
+         persona},
+        {"contratto con la e commerciale", fpls({{"CodiceContratto", "c&p"}}),
+         QStringLiteral("Campo \"CodiceContratto\": \"c&p\" non è un codice valido: servono da 2 a 4 caratteri, "
+                        "lettere maiuscole o cifre"),
+         persona},
     };
     for (const Caso &c : casi) {
         SCOPED_TRACE(c.nome);

@@ -1,12 +1,16 @@
 // The fixed forms of the declaration tables' fields: each form takes what
 // fits and refuses the rest naming the field, an empty value always fits,
-// and a field of no form takes anything.
+// and a field of no form takes anything; a table's own forms hold in that
+// table only; the rules across a row's fields name the field that breaks
+// them.
 #include "ZepCFormeCampi.h"
 
 #include "Currency.h"
 #include "DataSet.h"
 #include "Exceptions.h"
 #include "Field.h"
+
+#include <QDate>
 
 #include <gtest/gtest.h>
 
@@ -59,6 +63,7 @@ const QString mese = QStringLiteral(" non è un mese: servono le cifre di un mes
 const QString periodo = QStringLiteral(" non è un periodo: servono anno e mese come AAAA-MM");
 const QString percentuale = QStringLiteral(" non è una percentuale: da 0 a 100");
 const QString centesimi = QStringLiteral(" non è una percentuale in centesimi: da 0 a 10000 (50% = 5000)");
+const QString codice = QStringLiteral(" non è un codice valido: ");
 
 Value euro(const char *importo)
 {
@@ -111,7 +116,113 @@ INSTANTIATE_TEST_SUITE_P(
              QStringLiteral("\"2\" non è ammesso: 0 (no) o 1 (sì)")},
         Caso{"SessoX", "AN_D0001004_SEX", FieldType::String, Value(QStringLiteral("X")),
              QStringLiteral("\"X\" non è ammesso: M o F")},
-        Caso{"SenzaForma", "Comune", FieldType::String, Value(QStringLiteral("ABCDE")), {}}),
+        Caso{"SenzaForma", "Comune", FieldType::String, Value(QStringLiteral("ABCDE")), {}},
+        // Codes of capital letters and digits, however many their element
+        // takes.
+        Caso{"QualificaPA", "AN_E0XXX009_QUALIFICA", FieldType::String, Value(QStringLiteral("C00002")), {}},
+        Caso{"QualificaPAConMinore", "AN_E0XXX009_QUALIFICA", FieldType::String, Value(QStringLiteral("D0<001")),
+             "\"D0<001\"" + codice + "servono 6 caratteri, lettere maiuscole o cifre"},
+        Caso{"QualificaPAMinuscola", "AN_E0XXX009_QUALIFICA", FieldType::String, Value(QStringLiteral("d00001")),
+             "\"d00001\"" + codice + "servono 6 caratteri, lettere maiuscole o cifre"},
+        Caso{"QualificaV1Corta", "AN_V1XXX009_QUALIFICA", FieldType::String, Value(QStringLiteral("0101")),
+             "\"0101\"" + codice + "servono 6 caratteri, lettere maiuscole o cifre"},
+        Caso{"CompartoDiUnaCifra", "AN_E0XXX007_COMPARTO", FieldType::String, Value(QStringLiteral("1")),
+             "\"1\"" + codice + "servono 2 caratteri, lettere maiuscole o cifre"},
+        Caso{"Fondo", "NP_E1XXX001_COD_FONDO", FieldType::String, Value(QStringLiteral("ESP")), {}},
+        Caso{"FondoConECommerciale", "NP_E1XXX001_COD_FONDO", FieldType::String, Value(QStringLiteral("E&P")),
+             "\"E&P\"" + codice + "servono da 1 a 4 caratteri, lettere maiuscole o cifre"},
+        Caso{"CessazioneConMinore", "NP_E1XXX011_TIPO_CESSAZIONE", FieldType::String, Value(QStringLiteral("Z<")),
+             "\"Z<\"" + codice + "servono da 1 a 10 caratteri, lettere maiuscole o cifre"},
+        Caso{"SospensioneConUnoSpazio", "NP_E1XXX010_MOTIVO_SOSPENSIONE", FieldType::String,
+             Value(QStringLiteral(" 1")), "\" 1\"" + codice + "servono da 1 a 10 caratteri, lettere maiuscole o cifre"},
+        Caso{"CessazioneDiSpazi", "NP_E1XXX011_TIPO_CESSAZIONE", FieldType::String, Value(QStringLiteral(" ")), {}},
+        Caso{"Qualifica1Minuscola", "Qualifica1", FieldType::String, Value(QStringLiteral("x")),
+             "\"x\"" + codice + "serve una lettera maiuscola o una cifra"},
+        Caso{"Qualifica2DiDue", "Qualifica2", FieldType::String, Value(QStringLiteral("FP")),
+             "\"FP\"" + codice + "serve una lettera maiuscola o una cifra"},
+        Caso{"Contratto", "CodiceContratto", FieldType::String, Value(QStringLiteral("CPUB")), {}},
+        Caso{"ContrattoConECommerciale", "CodiceContratto", FieldType::String, Value(QStringLiteral("c&p")),
+             "\"c&p\"" + codice + "servono da 2 a 4 caratteri, lettere maiuscole o cifre"}),
     [](const ::testing::TestParamInfo<Caso> &info) { return std::string(info.param.nome); });
 
+// The refusal of a row of the fields given, each with its type and value
+// (empty when it fits).
+QString Rifiuto(const QList<std::tuple<QString, FieldType, Value>> &campi, const QString &tabella = {})
+{
+    DataSet ds;
+    platform::FieldDefs defs;
+    for (const auto &campo : campi)
+        defs.append({std::get<0>(campo), std::get<1>(campo), std::get<1>(campo) == FieldType::String ? 20 : 0});
+    ds.setFieldDefs(defs);
+    ds.createDataSet();
+    ds.append();
+    for (int i = 0; i < campi.size(); ++i)
+        ds.field(i)->setValue(std::get<2>(campi[i]));
+    try {
+        TZepFormeCampi::Controlla(ds, tabella);
+    } catch (const EUqError &e) {
+        return e.message();
+    }
+    return {};
+}
+
 } // namespace
+
+// A collaborator's amounts are declared in whole euros: cents are refused
+// in the Italian form the user typed them; an employee's taxable may carry
+// cents.
+TEST(FormeCampiTabella, ACollaboratorsAmountsAreInWholeEuros)
+{
+    const QString centesimi = QStringLiteral("va indicato in euro interi, senza centesimi");
+    const struct {
+        const char *campo, *tabella, *importo;
+        QString rifiuto;
+    } casi[] = {
+        {"Imponibile", "TEMC_COLLABORATORI", "2470.55", "Campo \"Imponibile\": l'importo 2.470,55 " + centesimi},
+        {"ImpAgevolazione", "temc_collaboratori", "0.5", "Campo \"ImpAgevolazione\": l'importo 0,50 " + centesimi},
+        {"Imponibile", "TEMC_COLLABORATORI", "2471", {}},
+        {"Imponibile", "TEMD_DIPENDENTI", "2470.55", {}},
+        {"Imponibile", "", "2470.55", {}},
+    };
+    for (const auto &c : casi) {
+        SCOPED_TRACE(std::string(c.tabella) + " " + c.importo);
+        EXPECT_EQ(Rifiuto({{QString::fromLatin1(c.campo), FieldType::Currency, euro(c.importo)}},
+                          QString::fromLatin1(c.tabella)),
+                  c.rifiuto);
+    }
+}
+
+// Across the fields of a row: the suspension or cessation of a pension-fund
+// row lies within the row's period; a contract's sector and sub-sector are
+// given together. The field that breaks the rule is named.
+TEST(FormeCampiRiga, ADateLiesInItsPeriodAndAContractsHalvesGoTogether)
+{
+    const QDate inizio(2024, 3, 1), fine(2024, 3, 20);
+    // An invalid date is no date.
+    const auto e1 = [&](QDate data, QDate fineRiga) {
+        return Rifiuto({{QStringLiteral("DT_E1XXX004_DINIZIO"), FieldType::Date, Value(inizio)},
+                        {QStringLiteral("DT_E1XXX005_DFINE"), FieldType::Date, Value(fineRiga)},
+                        {QStringLiteral("DT_E1XXX009_DFINE_CONTRIBUZIONI"), FieldType::Date, Value(data)}});
+    };
+    const QString data = QStringLiteral("Campo \"DT_E1XXX009_DFINE_CONTRIBUZIONI\": la data ");
+    const QString periodo = QStringLiteral(": deve cadere nel periodo della riga");
+    EXPECT_EQ(e1(fine, fine), QString());
+    EXPECT_EQ(e1(QDate(2024, 3, 21), fine),
+              data + "21/03/2024 è posteriore a \"DT_E1XXX005_DFINE\" (20/03/2024)" + periodo);
+    EXPECT_EQ(e1(QDate(2024, 2, 29), fine),
+              data + "29/02/2024 è anteriore a \"DT_E1XXX004_DINIZIO\" (01/03/2024)" + periodo);
+    EXPECT_EQ(e1(QDate(2024, 4, 1), QDate()), QString()) << "a period without its end";
+    EXPECT_EQ(e1(QDate(), fine), QString());
+
+    const auto contratto = [](const char *comparto, const char *sottocomparto) {
+        return Rifiuto({{QStringLiteral("AN_E0XXX007_COMPARTO"), FieldType::String, Value(comparto)},
+                        {QStringLiteral("AN_E0XXX008_SOTTOCOM"), FieldType::String, Value(sottocomparto)}});
+    };
+    const QString insieme = QStringLiteral(" lo è: vanno indicati insieme");
+    EXPECT_EQ(contratto("01", "02"), QString());
+    EXPECT_EQ(contratto("", " "), QString());
+    EXPECT_EQ(contratto("01", ""),
+              "Campo \"AN_E0XXX008_SOTTOCOM\": non impostato, mentre \"AN_E0XXX007_COMPARTO\"" + insieme);
+    EXPECT_EQ(contratto("  ", "02"),
+              "Campo \"AN_E0XXX007_COMPARTO\": non impostato, mentre \"AN_E0XXX008_SOTTOCOM\"" + insieme);
+}

@@ -278,6 +278,11 @@ void TfrQuvSezione::Prepara()
     for (const auto &field : cdsMain.fields())
         if (field->dataType() == platform::FieldType::BCD)
             field->setOnGetText(&TfrTovBase::NumericFieldGetText);
+    // The two halves typed in "Contratto", named as the user types them.
+    cdsMain.fieldByName(Campo(layouts::TE0_RETR::AN_E0XXX007_COMPARTO))
+        .setDisplayLabel(QStringLiteral("Contratto (comparto, caratteri 1-2)"));
+    cdsMain.fieldByName(Campo(layouts::TE0_RETR::AN_E0XXX008_SOTTOCOM))
+        .setDisplayLabel(QStringLiteral("Contratto (sottocomparto, caratteri 3-4)"));
     cdsMain.setIndexFieldNames(Campo(layouts::TE0_RETR::DT_E0XXX001_DINIZIO));
     cdsMain.first();
     Dettaglio->AdattaLarghezze();
