@@ -144,7 +144,7 @@ TZepStampa TzepRepBase::Stampa()
     Blocchi(stampa);
     if (stampa.blocchi.isEmpty()) {
         TZepStampaBlocco nessuno;
-        nessuno.campi << qMakePair(QStringLiteral("Nessuna riga da stampare per il periodo scelto."), QString());
+        nessuno.nota = QStringLiteral("Nessuna riga da stampare per il periodo scelto.");
         stampa.blocchi << nessuno;
     }
     return stampa;
@@ -209,6 +209,8 @@ void TzepRepDip::Blocchi(TZepStampa &stampa)
         TZepStampaBlocco testa;
         testa.titolo = QStringLiteral("Matricola INPS ") + matricola.trimmed();
         testa.nuovaPagina = !stampa.blocchi.isEmpty();
+        for (TZepStampaBlocco &p : persone)
+            p.sezione = testa.titolo;
         stampa.blocchi << testa << persone;
     }
 }
@@ -221,8 +223,11 @@ TZepStampaBlocco TzepRepDip::Persona(const QList<Bookmark> &righe)
     TZepStampaBlocco b;
     b.titolo = TitoloPersona();
     TZepStampaTabella t;
+    // "Settimane": the weeks the file declares; "Sett. utili" the useful
+    // weeks.
     t.colonne = QStringList{QStringLiteral("Periodo"),      QStringLiteral("Qualifica"), QStringLiteral("Tipo contr."),
-                            QStringLiteral("Giorni retr."), QStringLiteral("Settimane"), QStringLiteral("Imponibile")};
+                            QStringLiteral("Giorni retr."), QStringLiteral("Settimane"), QStringLiteral("Sett. utili"),
+                            QStringLiteral("Imponibile")};
     const QStringList importi = emens ? QStringList{layouts::TEMD_DIPENDENTI::AumentoImponibile,
                                                     layouts::TEMD_DIPENDENTI::DiminuzioneImponibile}
                                       : QStringList{layouts::TEMD_DIPENDENTI::Contributo};
@@ -241,6 +246,7 @@ TZepStampaBlocco TzepRepDip::Persona(const QList<Bookmark> &righe)
                          Testo(layouts::TEMD_DIPENDENTI::TipoContribuzione),
                          QString::number(
                              cdsDettagli.fieldByName(layouts::TEMD_DIPENDENTI::GiorniRetribuiti).asInteger()),
+                         ZepSettimaneDichiarate(cdsDettagli),
                          Testo(layouts::TEMD_DIPENDENTI::SettimaneUtili),
                          ZepImporto(ImportoDichiarato(layouts::TEMD_DIPENDENTI::Imponibile))};
         imponibile = imponibile + ImportoDichiarato(layouts::TEMD_DIPENDENTI::Imponibile);
@@ -252,7 +258,8 @@ TZepStampaBlocco TzepRepDip::Persona(const QList<Bookmark> &righe)
         giorni += cdsDettagli.fieldByName(layouts::TEMD_DIPENDENTI::GiorniRetribuiti).asInteger();
     }
     t.totali = QStringList{QStringLiteral("Totale"), QString(), QString(),
-                           QString::number(giorni),  QString(), ZepImporto(imponibile)};
+                           QString::number(giorni),  QString(), QString(),
+                           ZepImporto(imponibile)};
     for (const Currency &s : somme)
         t.totali << ZepImporto(s);
     b.tabelle << t;

@@ -87,9 +87,16 @@ QString conGiorno(const DataSet &ds, const QString &tipo, const QString &giorno)
     return g.isEmpty() ? t : t + QStringLiteral(" (giorno ") + g + QLatin1Char(')');
 }
 
-// The figures of an employee row of the UniEmens declaration.
+// The figures of an employee row of the UniEmens declaration. The file
+// declares the contributed days of a full-time row ("F") and the
+// contributed hours of the others, each an integer even when null: the
+// print shows that figure, 0 included.
 TZepStampaTabella ImportiUniEmens(const DataSet &ds)
 {
+    const bool tempoPieno = testo(ds, layouts::TEMD_DIPENDENTI::Qualifica2) == QLatin1String("F");
+    const auto contribuiti = [&](const QString &campo, bool dichiarato) {
+        return dichiarato ? dichiaratoIntero(ds, campo) : testo(ds, campo);
+    };
     TZepStampaTabella t;
     t.colonne = QStringList{QStringLiteral("Imponibile"),         QStringLiteral("Contributo"),
                             QStringLiteral("Giorni retribuiti"),  QStringLiteral("Settimane utili"),
@@ -99,15 +106,15 @@ TZepStampaTabella ImportiUniEmens(const DataSet &ds)
                            testo(ds, layouts::TEMD_DIPENDENTI::Contributo),
                            dichiaratoIntero(ds, layouts::TEMD_DIPENDENTI::GiorniRetribuiti),
                            testo(ds, layouts::TEMD_DIPENDENTI::SettimaneUtili),
-                           testo(ds, layouts::TEMD_DIPENDENTI::GiorniContribuiti),
-                           testo(ds, layouts::TEMD_DIPENDENTI::OreContribuite)};
+                           contribuiti(layouts::TEMD_DIPENDENTI::GiorniContribuiti, tempoPieno),
+                           contribuiti(layouts::TEMD_DIPENDENTI::OreContribuite, !tempoPieno)};
     return t;
 }
 
 // The figures of an employee row of the E-Mens declaration `denuncia`, as
 // its file declares them: the taxable pay, the days and weeks, and, when the
 // file declares them, the pay variations of earlier months (the window's
-// group " Variabili retributive").
+// group " Variabili retributive"), an amount the row lacks as its zero.
 QList<TZepStampaTabella> ImportiEMens(const DataSet &ds, TZepDenuncia denuncia)
 {
     const auto importo = [&](const QString &campo) { return dichiarato(ds, campo, denuncia); };
@@ -129,8 +136,8 @@ QList<TZepStampaTabella> ImportiEMens(const DataSet &ds, TZepDenuncia denuncia)
         return {t};
     v.righe << QStringList{testo(ds, layouts::TEMD_DIPENDENTI::Anno), testo(ds, layouts::TEMD_DIPENDENTI::MeseDal),
                            testo(ds, layouts::TEMD_DIPENDENTI::MeseAl),
-                           importo(layouts::TEMD_DIPENDENTI::AumentoImponibile),
-                           importo(layouts::TEMD_DIPENDENTI::DiminuzioneImponibile)};
+                           sommato(ds, layouts::TEMD_DIPENDENTI::AumentoImponibile, denuncia),
+                           sommato(ds, layouts::TEMD_DIPENDENTI::DiminuzioneImponibile, denuncia)};
     return {t, v};
 }
 } // namespace
@@ -164,6 +171,16 @@ QString TZepReport::GiorniLav(const QString &giorni, int giorniMese)
     QString out = QStringLiteral("|");
     for (int g = 1; g <= giorniMese; ++g)
         out += QLatin1Char(' ') + QString(codici.GetGiorno(g)) + QStringLiteral(" |");
+    return out;
+}
+
+QString TZepReport::GiorniFpls(const QString &codici, int giorniMese)
+{
+    if (codici.trimmed().isEmpty())
+        return QString();
+    QString out = QStringLiteral("|");
+    for (int g = 1; g <= giorniMese; ++g)
+        out += QLatin1Char(' ') + (g <= codici.size() ? codici.at(g - 1) : QLatin1Char(' ')) + QStringLiteral(" |");
     return out;
 }
 
@@ -234,11 +251,15 @@ TZepStampa TZepReport::Stampa()
     }
     stampa.periodo = (DESCRMESE + QLatin1Char(' ') + SEAMANNOFIN).trimmed();
     SezioneDichiarante(stampa);
+    // The first section follows the declarant on the first page.
+    const qsizetype primaSezione = stampa.blocchi.size();
     SezioneDipendenti(stampa);
     SezioneCollaboratori(stampa);
     SezioneDenunciaAziendale(stampa);
     if (m_sezione)
         m_sezione->Blocchi(stampa);
+    if (primaSezione < stampa.blocchi.size())
+        stampa.blocchi[primaSezione].nuovaPagina = false;
     return stampa;
 }
 
@@ -269,7 +290,7 @@ void TZepReport::SezioneDichiarante(TZepStampa &stampa)
         for (const auto &[etichetta, campo] : campi)
             b.campi << qMakePair(etichetta, testo(ds, campo));
     } else {
-        b.campi << qMakePair(QStringLiteral("Dichiarante dell'anno non inserito."), QString());
+        b.nota = QStringLiteral("Dichiarante dell'anno non inserito.");
     }
     stampa.blocchi << b;
 }
@@ -341,16 +362,21 @@ void TZepReport::SezioneDipendenti(TZepStampa &stampa)
         intestazione.titolo = QStringLiteral("Dipendenti - matricola INPS ") + matricola;
         intestazione.nuovaPagina = true;
         stampa.blocchi << intestazione;
+        // The weeks the file declares, where the table has them.
+        const bool settimane = ds.findField(QStringLiteral("IdSettimana_1")) != nullptr;
         for (ds.first(); !ds.eof(); ds.next()) {
             if (testo(ds, layouts::TEMD_DIPENDENTI::Matricola) != matricola)
                 continue;
             TZepStampaBlocco b = testa(ds);
+            b.sezione = intestazione.titolo;
             // The local-file form's file declares neither.
             if (m_denuncia != TZepDenuncia::EMensLocale)
                 b.campi << qMakePair(QStringLiteral("Part time:"), aliquota(ds, layouts::TEMD_DIPENDENTI::PercPartTime))
                         << qMakePair(QStringLiteral("Retribuzione teorica:"),
                                      Ridotta() ? dichiarato(ds, layouts::TEMD_DIPENDENTI::RetribTeorica, m_denuncia)
                                                : euroDichiarati(ds, layouts::TEMD_DIPENDENTI::RetribTeorica));
+            if (settimane)
+                b.campi << qMakePair(QStringLiteral("Settimane:"), ZepSettimaneDichiarate(ds));
             if (Ridotta())
                 b.tabelle << ImportiEMens(ds, m_denuncia);
             else
@@ -365,17 +391,18 @@ void TZepReport::SezioneDipendenti(TZepStampa &stampa)
             somma(ds);
         }
         if (fpls) {
+            TZepStampaBlocco titolo;
+            titolo.titolo = QStringLiteral("Iscritti FPLS - matricola INPS ") + matricola;
             bool primo = true;
             for (fpls->first(); !fpls->eof(); fpls->next()) {
                 if (testo(*fpls, layouts::TEFE_FPLSEXENPALS::Matricola) != matricola)
                     continue;
                 if (primo) {
-                    TZepStampaBlocco titolo;
-                    titolo.titolo = QStringLiteral("Iscritti FPLS - matricola INPS ") + matricola;
                     stampa.blocchi << titolo;
                     primo = false;
                 }
                 TZepStampaBlocco b = testa(*fpls);
+                b.sezione = titolo.titolo;
                 b.campi << qMakePair(QStringLiteral("Tipo lavoratore:"),
                                      testo(*fpls, layouts::TEFE_FPLSEXENPALS::TipoLavoratore))
                         << qMakePair(QStringLiteral("Retribuzione teorica:"),
@@ -389,6 +416,18 @@ void TZepReport::SezioneDipendenti(TZepStampa &stampa)
                                        dichiaratoIntero(*fpls, layouts::TEFE_FPLSEXENPALS::GiorniRetribuiti),
                                        dichiaratoIntero(*fpls, layouts::TEFE_FPLSEXENPALS::GiorniContribuiti)};
                 b.tabelle << t;
+                // The days the file declares (`Giorno`): worked, and their
+                // coverage, a character a day (not trimmed: a blank is a day).
+                const auto codici = [&](const QString &campo) {
+                    const platform::Field *f = fpls->findField(campo);
+                    return GiorniFpls(f ? f->asString() : QString(), giorniMese);
+                };
+                const QString lavorati = codici(layouts::TEFE_FPLSEXENPALS::GiorniLavorati);
+                if (!lavorati.isEmpty())
+                    b.righeFisse << GiorniCal(lavorati, giorniMese) << lavorati;
+                if (const QString copertura = codici(layouts::TEFE_FPLSEXENPALS::GiorniTipoCopertura);
+                    !lavorati.isEmpty() && !copertura.isEmpty())
+                    b.righeFisse << copertura;
                 stampa.blocchi << b;
                 somma(*fpls);
             }
@@ -418,15 +457,17 @@ TZepStampaTabella TZepReport::TabellaCollaboratori()
                             QStringLiteral("Agevolazione"),
                             QStringLiteral("Tipo agev.")};
     t.destra = {6, 7, 8};
-    // Ten columns: a name on one line.
+    // Ten columns: a smaller text, and a name on one line.
     t.punti = 7;
+    t.suUnaRiga = {1};
     return t;
 }
 
 void TZepReport::SezioneCollaboratori(TZepStampa &stampa)
 {
     DataSet &ds = cdsCollaboratori;
-    if (!ds.isActive())
+    // No heading without rows.
+    if (!ds.isActive() || ds.isEmpty())
         return;
     TZepStampaBlocco b;
     b.titolo = QStringLiteral("Collaboratori");
@@ -457,8 +498,7 @@ void TZepReport::SezioneCollaboratori(TZepStampa &stampa)
                            ZepImporto(totale),
                            ZepImporto(agevolazioni),
                            QString()};
-    if (!t.righe.isEmpty())
-        b.tabelle << t;
+    b.tabelle << t;
     stampa.blocchi << b;
 }
 
@@ -492,7 +532,7 @@ void TZepReport::SezioneDenunciaAziendale(TZepStampa &stampa)
         somma = somma + s;
     }
     if (t.righe.isEmpty()) {
-        b.campi << qMakePair(QStringLiteral("Nessuna denuncia aziendale per il mese."), QString());
+        b.nota = QStringLiteral("Nessuna denuncia aziendale per il mese.");
     } else {
         t.totali = QStringList{QStringLiteral("Totale"), QString(),           QString(),        QString(),
                                ZepImporto(debito),       ZepImporto(credito), ZepImporto(somma)};

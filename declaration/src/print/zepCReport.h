@@ -4,8 +4,9 @@
 // order (declarant of the year, working-period file, employees,
 // collaborators, company declaration, then the tables of the program's own
 // section) and built into a TZepStampa: the declarant, per INPS company
-// number its employees with their day strips, its performing-arts (FPLS)
-// workers and the number's totals over both, the
+// number its employees with their day strips and weeks, its performing-arts
+// (FPLS) workers with their worked days and the number's totals over both,
+// the
 // collaborators, the company declaration, and the program's own section
 // (zepUni: the public-sector persons, TZepReportPubblico in UniEmens/print).
 //
@@ -52,6 +53,10 @@ public:
     // The day-code strip "| S | N |...", one cell per day of the month, a day
     // beyond the codes reading 'N'; empty when the row has no day codes.
     static QString GiorniLav(const QString &giorni, int giorniMese);
+    // The strip of a performing-arts worker's day codes `codici` (one
+    // character a day: worked, or its coverage), "| S |   |...", one cell per
+    // day of the month, a day beyond the codes blank; empty without codes.
+    static QString GiorniFpls(const QString &codici, int giorniMese);
     // The collaborators' table without rows: its ten columns, the figures'
     // on the right, the smaller text that keeps a name on one line.
     static TZepStampaTabella TabellaCollaboratori();

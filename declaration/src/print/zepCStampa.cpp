@@ -15,11 +15,18 @@ QString TZepStampa::Stampato() const
     return QStringLiteral("Stampato il ") + data.toString(QStringLiteral("dd/MM/yyyy"));
 }
 
+QString TZepStampaBlocco::Segue(const QString &titolo)
+{
+    return titolo + QStringLiteral(" (segue)");
+}
+
 QString TZepStampa::Testo() const
 {
     QStringList out{titolo, ufficio, periodo, Stampato()};
     for (const TZepStampaBlocco &b : blocchi) {
         out << b.titolo;
+        if (!b.nota.isEmpty())
+            out << b.nota;
         for (const auto &[etichetta, valore] : b.campi)
             out << etichetta + QLatin1Char(' ') + valore;
         for (const TZepStampaTabella &t : b.tabelle) {
@@ -107,6 +114,18 @@ QString ZepTestoDichiarato(const platform::DataSet &ds, const QString &campo, TZ
     if (denuncia == TZepDenuncia::UniEmens || f.isNull() || f.dataType() != platform::FieldType::Currency)
         return ZepTestoCampo(ds, campo);
     return ZepImporto(ZepImportoDichiarato(ds, campo, denuncia));
+}
+
+QString ZepSettimaneDichiarate(const platform::DataSet &ds)
+{
+    QStringList settimane;
+    for (int i = 1; i <= 6; ++i) {
+        const platform::Field *copertura = ds.findField(QStringLiteral("TipoCopertura_%1").arg(i));
+        const platform::Field *id = ds.findField(QStringLiteral("IdSettimana_%1").arg(i));
+        if (copertura && id && copertura->asString() == QLatin1String("X"))
+            settimane << QString::number(id->asInteger());
+    }
+    return settimane.join(QStringLiteral(", "));
 }
 
 void ZepAccodaRiga(const platform::DataSet &origine, platform::DataSet &destinazione)

@@ -32,6 +32,9 @@ struct TZepStampaTabella {
     // The table's text size in points, for a table of many columns whose
     // words would not fit at the print's size; 0: the print's size.
     qreal punti = 0;
+    // The columns whose cells never break over lines (a person's name): the
+    // table is set smaller instead.
+    QList<int> suUnaRiga;
 };
 
 struct TZepStampaBlocco {
@@ -41,6 +44,16 @@ struct TZepStampaBlocco {
     QStringList righeFisse;
     // The block starts a new page.
     bool nuovaPagina = false;
+    // The heading of the section the block belongs to ("Dipendenti -
+    // matricola INPS 1234567890"): a page the section goes on over starts
+    // with it and " (segue)"; empty: none.
+    QString sezione;
+    // A sentence across the page, after the heading ("Nessuna riga da
+    // stampare per il periodo scelto."); empty: none.
+    QString nota;
+
+    // "... (segue)": a heading where the section or the block goes on.
+    static QString Segue(const QString &titolo);
 };
 
 struct TZepStampa {
@@ -86,6 +99,11 @@ platform::Currency ZepImportoCampo(const platform::DataSet &ds, const QString &c
 // (TZepCreaFile::InteroDichiarato), that of UniEmens as the row holds it.
 QString ZepTestoDichiarato(const platform::DataSet &ds, const QString &campo, TZepDenuncia denuncia);
 platform::Currency ZepImportoDichiarato(const platform::DataSet &ds, const QString &campo, TZepDenuncia denuncia);
+
+// The weeks the files declare of a row (`Settimana`): the numbers of those
+// of the six whose coverage is "X", "49, 50, 51"; empty without any or
+// without the fields.
+QString ZepSettimaneDichiarate(const platform::DataSet &ds);
 
 // Appends to `destinazione` the current row of `origine`, each field of
 // `destinazione` from the field of the same name (left empty without one).

@@ -138,6 +138,12 @@ QString cella(const QString &testo)
     return paroleIntere(html(testo));
 }
 
+// A text that stays on one line: its blanks do not break.
+QString suUnaRiga(QString testo)
+{
+    return testo.replace(QLatin1Char(' '), QChar(0x00A0));
+}
+
 // `scala` sets the table's text smaller than its size, for a table whose
 // columns would not fit the page.
 QString tabella(const TZepStampaTabella &t, qreal scala)
@@ -154,7 +160,7 @@ QString tabella(const TZepStampaTabella &t, qreal scala)
         for (int i = 0; i < celle.size(); ++i)
             out += QStringLiteral("<td%1 style=\"%2%3\">%4</td>")
                        .arg(t.destra.contains(i) ? QStringLiteral(" align=\"right\"") : QString(), dimensione,
-                            stileRiga, cella(celle.at(i)));
+                            stileRiga, cella(t.suUnaRiga.contains(i) ? suUnaRiga(celle.at(i)) : celle.at(i)));
         out += QStringLiteral("</tr>");
     };
     // The headings as the table's header, which the pages it runs over
@@ -176,6 +182,8 @@ QString blocco(const TZepStampaBlocco &b, qreal scala)
     QString out;
     if (!b.titolo.isEmpty())
         out += QStringLiteral("<p style=\"%1\">%2</p>").arg(stile("titolo-blocco"), html(b.titolo));
+    if (!b.nota.isEmpty())
+        out += QStringLiteral("<p style=\"%1\">%2</p>").arg(stile("nota"), html(b.nota));
     if (!b.campi.isEmpty()) {
         out += QStringLiteral("<table cellspacing=\"0\" cellpadding=\"%1\" width=\"100%\">").arg(SpazioCampi);
         for (int i = 0; i < b.campi.size(); i += 2) {
@@ -359,8 +367,8 @@ public:
     };
 
     // A paragraph with its margins in CSS pixels; `fisso` keeps its blanks
-    // and never breaks its line.
-    void Paragrafo(const QString &testo, const QFont &font, qreal sopra, qreal sotto, bool fisso = false)
+    // and never breaks its line. Its top.
+    qreal Paragrafo(const QString &testo, const QFont &font, qreal sopra, qreal sotto, bool fisso = false)
     {
         if (m_dopoParagrafo)
             m_y += fx(std::max(sopra, m_sottoPrecedente) * m_scala);
@@ -373,12 +381,14 @@ public:
                 m_out.tagli.push_back({reale(inizio) + tl->lineAt(i).y()});
         m_dopoParagrafo = true;
         m_sottoPrecedente = sotto;
+        return reale(inizio);
     }
 
     // A table of the page's width; `bordo` and `spazio` (the cells' padding)
-    // in CSS pixels; the first `testa` rows its headings.
+    // in CSS pixels; the first `testa` rows its headings, repeated where the
+    // table goes on from the top of its title at `titolo` (negative: none).
     void Tabella(const std::vector<std::vector<Cella>> &righe, int testa, qreal bordo, qreal spazio,
-                 const QColor &coloreBordo)
+                 const QColor &coloreBordo, qreal titolo = -1)
     {
         const int nr = int(righe.size());
         int nc = 0;
@@ -520,7 +530,7 @@ public:
         const int t = std::min(testa, nr - 1);
         Taglio intestazioni{0};
         if (t > 0 && nr > t)
-            intestazioni = {0, alto[0] - (alto[t] - basso[t - 1]) / 2 - bordo * m_scala, tra(t)};
+            intestazioni = {0, titolo >= 0 ? titolo : alto[0] - (alto[t] - basso[t - 1]) / 2 - bordo * m_scala, tra(t)};
         for (int r = t > 0 ? t + 1 : 1; r < nr; ++r)
             m_out.tagli.push_back({tra(r), intestazioni.testaDa, intestazioni.testaA});
 
@@ -606,12 +616,14 @@ Impaginato impagina(const TZepStampaBlocco &b, qreal scala, const QPaintDevice &
 {
     Impaginatore imp(device, larghezza, base);
     const auto paragrafo = [&](const QString &testo, const char *classe, qreal sopra, qreal sotto, bool fisso) {
-        imp.Paragrafo(testo, carattere(classe, base),
-                      sopra < 0 ? lunghezza(classe, "margin-top", MargineParagrafo) : sopra,
-                      sotto < 0 ? lunghezza(classe, "margin-bottom", MargineParagrafo) : sotto, fisso);
+        return imp.Paragrafo(testo, carattere(classe, base),
+                             sopra < 0 ? lunghezza(classe, "margin-top", MargineParagrafo) : sopra,
+                             sotto < 0 ? lunghezza(classe, "margin-bottom", MargineParagrafo) : sotto, fisso);
     };
     if (!b.titolo.isEmpty())
         paragrafo(spazi(b.titolo), "titolo-blocco", -1, -1, false);
+    if (!b.nota.isEmpty())
+        paragrafo(spazi(b.nota), "nota", -1, -1, false);
     if (!b.campi.isEmpty()) {
         const QFont etichetta = carattere("etichetta", base);
         const QColor coloreEtichetta = colore("etichetta", "color");
@@ -635,8 +647,9 @@ Impaginato impagina(const TZepStampaBlocco &b, qreal scala, const QPaintDevice &
         imp.Tabella(righe, 0, 0, SpazioCampi, QColor());
     }
     for (const TZepStampaTabella &t : b.tabelle) {
-        if (!t.titolo.isEmpty())
-            paragrafo(spazi(t.titolo), "titolo-tabella", -1, -1, false);
+        // A table going on over another page repeats its title with its
+        // headings.
+        const qreal titolo = t.titolo.isEmpty() ? -1 : paragrafo(spazi(t.titolo), "titolo-tabella", -1, -1, false) - 1;
         QFont dimensione = base;
         // As the HTML gives it, to hundredths of a point.
         dimensione.setPointSizeF(QString::number((t.punti > 0 ? t.punti : PuntiTabella) * scala, 'f', 2).toDouble());
@@ -646,7 +659,8 @@ Impaginato impagina(const TZepStampaBlocco &b, qreal scala, const QPaintDevice &
             const QColor sfondo = classe ? colore(classe, "background-color") : QColor();
             righe.emplace_back();
             for (int i = 0; i < celle.size(); ++i)
-                righe.back().push_back({.testo = paroleIntere(spazi(celle.at(i))),
+                righe.back().push_back({.testo = paroleIntere(t.suUnaRiga.contains(i) ? suUnaRiga(spazi(celle.at(i)))
+                                                                                      : spazi(celle.at(i))),
                                         .font = font,
                                         .destra = t.destra.contains(i),
                                         .sfondo = sfondo});
@@ -656,7 +670,7 @@ Impaginato impagina(const TZepStampaBlocco &b, qreal scala, const QPaintDevice &
             riga(r, nullptr);
         if (!t.totali.isEmpty())
             riga(t.totali, "totali");
-        imp.Tabella(righe, 1, BordoTabella, SpazioCella, colore("tabella", "border-color"));
+        imp.Tabella(righe, 1, BordoTabella, SpazioCella, colore("tabella", "border-color"), titolo);
     }
     // Each line its paragraph, the first with the class's top margin, the
     // last with the bottom one.
@@ -760,8 +774,29 @@ int TZepStampaRender::Disegna(const TZepStampa &stampa, QPagedPaintDevice &devic
     qreal y = 0;
     QFont base = testa;
     base.setPointSizeF(8);
+    // A heading that says where a page goes on from: laid out as a block's
+    // heading, placed at the current height.
+    const auto segue = [&](const QString &titolo) {
+        TZepStampaBlocco t;
+        t.titolo = TZepStampaBlocco::Segue(titolo);
+        Disposto s;
+        s.blocco = impagina(t, 1, device, corpo.width(), base);
+        const qreal alto = s.blocco.altezza + mm;
+        posti.push_back({int(documenti.size()), pag, y, 0, alto});
+        documenti.push_back(std::move(s));
+        y += alto;
+    };
+    // A new page: it names the section it goes on with and, where the block
+    // `b` itself goes on (`dentro`), the block.
+    const auto nuovaPagina = [&](const TZepStampaBlocco &b, bool dentro) {
+        ++pag;
+        y = 0;
+        if (!b.sezione.isEmpty())
+            segue(b.sezione);
+        if (dentro && !b.titolo.isEmpty())
+            segue(b.titolo);
+    };
     for (const TZepStampaBlocco &b : stampa.blocchi) {
-        const int documento = int(documenti.size());
         // A table whose words are wider together than the page is set
         // smaller until they fit; below the smallest size its lines break
         // inside words, rather than run past the page's edge and lose them.
@@ -778,16 +813,16 @@ int TZepStampaRender::Disegna(const TZepStampa &stampa, QPagedPaintDevice &devic
 
         const qreal contenuto = d.documento ? d.documento->size().height() : d.blocco.altezza;
         const qreal h = contenuto + 2 * mm;
-        if (y > 0 && (b.nuovaPagina || y + h > corpo.height())) {
-            ++pag;
-            y = 0;
-        }
+        if (y > 0 && (b.nuovaPagina || y + h > corpo.height()))
+            nuovaPagina(b, false);
         // A block taller than a page goes on over the next ones between
         // rows and lines, each page repeating the headings of the table it
         // goes on with; only a row taller than a page is cut.
         const std::vector<Taglio> possibili = y + h <= corpo.height() ? std::vector<Taglio>{}
                                               : d.documento           ? tagli(*d.documento)
                                                                       : d.blocco.tagli;
+        const int documento = int(documenti.size());
+        documenti.push_back(std::move(d));
         Taglio ripresa{0};
         for (qreal inizio = 0;;) {
             const qreal intestazioni = ripresa.testaA - ripresa.testaDa;
@@ -807,10 +842,8 @@ int TZepStampaRender::Disegna(const TZepStampa &stampa, QPagedPaintDevice &devic
                                                                                          : Taglio{fine};
             posti.push_back({documento, pag, y, inizio, ripresa.y - inizio});
             inizio = ripresa.y;
-            ++pag;
-            y = 0;
+            nuovaPagina(b, true);
         }
-        documenti.push_back(std::move(d));
     }
     const int pagine = pag + 1;
 

@@ -7,8 +7,9 @@
 // what is left of the page, and only a
 // block taller than a whole page runs on over the next ones: between its
 // lines and table rows (a row is cut only when taller than a page), each
-// page repeating the headings of the table it goes on with. Words stay
-// whole: a table too wide for the page is set smaller. The PDF's text has
+// page repeating the title and headings of the table it goes on with. A
+// page a section or a block goes on over starts with its heading and
+// "(segue)". Words stay whole: a table too wide for the page is set smaller. The PDF's text has
 // no ligatures, so that it is copied and searched as printed.
 #include <QString>
 

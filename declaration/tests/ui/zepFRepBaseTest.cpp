@@ -229,9 +229,12 @@ TEST(ZepAnteprima, QtsPrintPreviewShowsThePagesOfAPrint)
 {
     TZepStampa stampa;
     stampa.titolo = QStringLiteral("Prova");
-    for (int i = 0; i < 40; ++i)
-        stampa.blocchi << TZepStampaBlocco{
-            QStringLiteral("Blocco %1").arg(i), {{QStringLiteral("Campo:"), QStringLiteral("valore")}}, {}, {}, false};
+    for (int i = 0; i < 40; ++i) {
+        TZepStampaBlocco b;
+        b.titolo = QStringLiteral("Blocco %1").arg(i);
+        b.campi << qMakePair(QStringLiteral("Campo:"), QStringLiteral("valore"));
+        stampa.blocchi << b;
+    }
     int pagine = -1;
     QTimer::singleShot(0, [&] {
         auto *anteprima = qobject_cast<QPrintPreviewDialog *>(QApplication::activeModalWidget());

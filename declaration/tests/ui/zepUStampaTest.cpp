@@ -119,3 +119,59 @@ TEST(ZepStampaRender, ATableOverSeveralPagesRepeatsItsHeadingsOnEachAndCutsNoRow
         EXPECT_EQ(testi.join(QLatin1Char('\n')).count(QStringLiteral("n%1x").arg(r)), 40) << r;
     EXPECT_TRUE(testi.last().contains(QStringLiteral("185.184,00")));
 }
+
+// A section over many pages names itself at the top of each page it goes on
+// over; a person's block taller than a page names the person and the
+// table's title again where it goes on; a sentence under a heading runs
+// across the page.
+TEST(ZepStampaRender, ASectionAndATallBlockAreNamedAgainOnEveryPageTheyGoOnOver)
+{
+    TZepStampa stampa;
+    stampa.titolo = QStringLiteral("Prova");
+    TZepStampaBlocco sezione;
+    sezione.titolo = QStringLiteral("Dipendenti - matricola INPS 1234567890");
+    sezione.nota = QStringLiteral("Nessuna denuncia aziendale per il mese.");
+    stampa.blocchi << sezione;
+    const auto persona = [&](int n, int righe) {
+        TZepStampaBlocco b;
+        b.titolo = QStringLiteral("PERSONA%1 ANNA").arg(n);
+        b.sezione = sezione.titolo;
+        b.campi << qMakePair(QStringLiteral("Qualifica:"), QStringLiteral("1F"));
+        TZepStampaTabella t;
+        t.titolo = QStringLiteral("Quadro V1");
+        t.colonne = QStringList{QStringLiteral("Dal"), QStringLiteral("Imponibile")};
+        for (int r = 0; r < righe; ++r)
+            t.righe << QStringList{QStringLiteral("r%1").arg(r), QStringLiteral("1.234,56")};
+        b.tabelle << t;
+        stampa.blocchi << b;
+    };
+    for (int n = 0; n < 40; ++n)
+        persona(n, 1);
+    persona(40, 150);
+    QTemporaryDir cartella;
+    const QString pdf = cartella.filePath(QStringLiteral("sezioni.pdf"));
+    const int n = TZepStampaRender::Pdf(stampa, pdf);
+    ASSERT_GE(n, 4);
+    const QStringList testi = pagine(pdf, n);
+    EXPECT_TRUE(testi.first().contains(QStringLiteral("Nessuna denuncia aziendale per il mese.")));
+    for (int p = 1; p < n; ++p) {
+        SCOPED_TRACE(p + 1);
+        // The section's heading before anything else of the page's body.
+        const QString &testo = testi.at(p);
+        const qsizetype segue = testo.indexOf(QStringLiteral("Dipendenti - matricola INPS 1234567890 (segue)"));
+        ASSERT_GE(segue, 0);
+        EXPECT_EQ(testo.indexOf(QRegularExpression(QStringLiteral("PERSONA\\d+ ANNA|\\br\\d+\\b"))) > segue, true);
+        // Where the tall block goes on: its person, its table's title and
+        // headings above its rows.
+        if (!testo.contains(QStringLiteral("PERSONA40 ANNA")) || testo.contains(QStringLiteral("Qualifica:")))
+            continue;
+        const qsizetype nome = testo.indexOf(QStringLiteral("PERSONA40 ANNA (segue)"));
+        const qsizetype quadro = testo.indexOf(QStringLiteral("Quadro V1"));
+        const qsizetype riga = testo.indexOf(QRegularExpression(QStringLiteral("\\br\\d+\\b")));
+        EXPECT_GT(nome, segue);
+        EXPECT_GT(quadro, nome);
+        EXPECT_GT(testo.indexOf(QStringLiteral("Imponibile")), quadro);
+        EXPECT_GT(riga, quadro);
+    }
+    EXPECT_TRUE(testi.last().contains(QStringLiteral("PERSONA40 ANNA (segue)")));
+}

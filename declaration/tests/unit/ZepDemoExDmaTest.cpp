@@ -228,10 +228,11 @@ TEST(ZepDemoExDma, TheCudSummaryPrintsTheYearsFiguresOfTheRowsTfrAsWellAsTfs)
     // Each person's yearly totals of a section: the sums of its rows whose
     // period ends in that year, in the columns' order (the theoretical TFR
     // pay, a monthly rate, has none).
-    const QStringList importi{QStringLiteral("XXX032_IMPPENS"),    QStringLiteral("XXX033_CONPENS"),
-                              QStringLiteral("XXX035_IMPTFS"),     QStringLiteral("XXX036_CONTFS"),
-                              QStringLiteral("XXXA37_IMPTFR"),     QStringLiteral("XXXA38_CONTFR"),
-                              QStringLiteral("XXX039_IMPCREDITO"), QStringLiteral("XXX040_CONCREDITO")};
+    const QStringList importi{QStringLiteral("XXX032_IMPPENS"),   QStringLiteral("XXX033_CONPENS"),
+                              QStringLiteral("XXX034_CONECC"),    QStringLiteral("XXX035_IMPTFS"),
+                              QStringLiteral("XXX036_CONTFS"),    QStringLiteral("XXXA37_IMPTFR"),
+                              QStringLiteral("XXXA38_CONTFR"),    QStringLiteral("XXX039_IMPCREDITO"),
+                              QStringLiteral("XXX040_CONCREDITO")};
     QMap<QString, QList<Currency>> somme;
     int righe = 0;
     Currency tfr;

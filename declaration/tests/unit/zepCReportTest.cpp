@@ -160,9 +160,10 @@ TEST_F(ZepStampe, TheDeclarationPrintsEachPersonWithItsOwnRowsAndTheSumsAsTotals
     ASSERT_EQ(alberti->righeFisse.size(), 2);
     EXPECT_TRUE(alberti->righeFisse.at(1).startsWith(QStringLiteral("| N | S | N |")));
     EXPECT_EQ(alberti->righeFisse.at(0).count(QLatin1Char('|')), 30);
+    // Not full time: the file declares the contributed hours, 0 when null.
     EXPECT_EQ(alberti->tabelle.at(0).righe,
               QList<QStringList>({{QStringLiteral("2.000,20"), QStringLiteral("200,02"), QStringLiteral("20"),
-                                   QString(), QString(), QString()}}));
+                                   QString(), QString(), QStringLiteral("0")}}));
     EXPECT_TRUE(blocco(s, QStringLiteral("CONTI ANNA - CCCCCC00A01H501C"))->righeFisse.isEmpty());
 
     const TZepStampaBlocco *totM1 = blocco(s, QStringLiteral("Totali matricola M1"));
@@ -251,8 +252,8 @@ TEST_F(ZepStampe, ThePrintDialogsListEachPersonOnceAndPrintTheChosenOnesByMonth)
         for (const TZepStampaBlocco &b : s.blocchi)
             for (const TZepStampaTabella &t : b.tabelle) {
                 for (const QStringList &r : t.righe)
-                    righe << b.titolo + QStringLiteral(": ") + r.at(0) + QLatin1Char(' ') + r.at(5);
-                totali << t.totali.at(5);
+                    righe << b.titolo + QStringLiteral(": ") + r.at(0) + QLatin1Char(' ') + r.at(6);
+                totali << t.totali.at(6);
             }
         righe.sort();
         EXPECT_EQ(righe, c.righe);
@@ -350,7 +351,7 @@ TEST_F(ZepStampe, TheEarlierProgramsPrintTheReducedDeclarationOfTheirEMensRows)
             ASSERT_EQ(bianchi->tabelle.size(), 2);
             EXPECT_EQ(bianchi->tabelle.at(1).righe,
                       QList<QStringList>({{QStringLiteral("2007"), QStringLiteral("1"), QStringLiteral("12"),
-                                           QStringLiteral("300,00"), QString()}}));
+                                           QStringLiteral("300,00"), QStringLiteral("0,00")}}));
         }
 
         // The list of "Dipendenti": the variations in place of the
@@ -362,7 +363,7 @@ TEST_F(ZepStampe, TheEarlierProgramsPrintTheReducedDeclarationOfTheirEMensRows)
         const TZepStampaBlocco *persona = blocco(elenco, QStringLiteral("BIANCHI - BBBBBB00A01H501B"));
         ASSERT_TRUE(persona);
         const TZepStampaTabella &righe = persona->tabelle.at(0);
-        EXPECT_EQ(righe.totali.mid(5), c.contributo ? QStringList({QStringLiteral("1.000,00"), QStringLiteral("0,00")})
+        EXPECT_EQ(righe.totali.mid(6), c.contributo ? QStringList({QStringLiteral("1.000,00"), QStringLiteral("0,00")})
                                                     : QStringList({QStringLiteral("1.000,00"), QStringLiteral("300,00"),
                                                                    QStringLiteral("0,00")}));
     }

@@ -18,33 +18,47 @@ QString testo(const DataSet &ds, const QString &campo)
 // The columns of a service (E0) or correction (V1) period.
 QStringList colonnePeriodo()
 {
-    return {QStringLiteral("Dal"),           QStringLiteral("Al"),
-            QStringLiteral("Gest. pens."),   QStringLiteral("Imponibile"),
-            QStringLiteral("Contributo"),    QStringLiteral("Gest. prev."),
-            QStringLiteral("Imp. TFS/TFR"),  QStringLiteral("Contr. TFS/TFR"),
-            QStringLiteral("Gest. credito"), QStringLiteral("Contr. credito")};
+    return {QStringLiteral("Dal"),
+            QStringLiteral("Al"),
+            QStringLiteral("Gest. pens."),
+            QStringLiteral("Imponibile"),
+            QStringLiteral("Contributo"),
+            QStringLiteral("Contr. 1%"),
+            QStringLiteral("Gest. prev."),
+            QStringLiteral("Imp. TFS/TFR"),
+            QStringLiteral("Contr. TFS/TFR"),
+            QStringLiteral("Gest. credito"),
+            QStringLiteral("Contr. credito")};
 }
 
 // The current row of the section `q` ("E0", "V1"; V1 amounts carry "VN_"
-// where E0 ones carry "VP_") in those columns.
+// where E0 ones carry "VP_") in those columns. The file declares the
+// amounts of each management whose code is set, zero included: the print
+// shows them as amounts, "0,00" for a null one.
 QStringList rigaPeriodo(const DataSet &ds, const QString &q)
 {
     const QString importo = q == QStringLiteral("V1") ? QStringLiteral("VN_") : QStringLiteral("VP_");
     const auto c = [&](const QString &prefisso, const char *resto) {
         return testo(ds, prefisso + q + QString::fromLatin1(resto));
     };
+    const auto gestione = [&](const char *codice, const std::initializer_list<const char *> &importi) {
+        const bool dichiarata = !c(QStringLiteral("NP_"), codice).isEmpty();
+        QStringList out;
+        for (const char *resto : importi) {
+            const QString campo = importo + q + QString::fromLatin1(resto);
+            out << (dichiarata && ds.findField(campo) ? ZepImporto(ZepImportoCampo(ds, campo)) : testo(ds, campo));
+        }
+        return out;
+    };
     // The end-of-service amounts are those of TFR when it has any, else TFS.
     const bool tfr = !ZepImportoCampo(ds, importo + q + QStringLiteral("XXXA37_IMPTFR")).isZero();
-    return {c(QStringLiteral("DT_"), "XXX001_DINIZIO"),
-            c(QStringLiteral("DT_"), "XXX002_DFINE"),
-            c(QStringLiteral("NP_"), "XXX003_PENS"),
-            c(importo, "XXX032_IMPPENS"),
-            c(importo, "XXX033_CONPENS"),
-            c(QStringLiteral("NP_"), "XXX004_PREV"),
-            tfr ? c(importo, "XXXA37_IMPTFR") : c(importo, "XXX035_IMPTFS"),
-            tfr ? c(importo, "XXXA38_CONTFR") : c(importo, "XXX036_CONTFS"),
-            c(QStringLiteral("NP_"), "XXX005_CREDITO"),
-            c(importo, "XXX040_CONCREDITO")};
+    return QStringList{c(QStringLiteral("DT_"), "XXX001_DINIZIO"), c(QStringLiteral("DT_"), "XXX002_DFINE"),
+                       c(QStringLiteral("NP_"), "XXX003_PENS")}
+           + gestione("XXX003_PENS", {"XXX032_IMPPENS", "XXX033_CONPENS", "XXX034_CONECC"})
+           + QStringList{c(QStringLiteral("NP_"), "XXX004_PREV")}
+           + gestione("XXX004_PREV", {tfr ? "XXXA37_IMPTFR" : "XXX035_IMPTFS", tfr ? "XXXA38_CONTFR" : "XXX036_CONTFS"})
+           + QStringList{c(QStringLiteral("NP_"), "XXX005_CREDITO")}
+           + gestione("XXX005_CREDITO", {"XXX040_CONCREDITO"});
 }
 
 // Whether the rows of `ds` can name a person (and, `conOrdine`, a section
@@ -97,8 +111,10 @@ void TZepReportPubblico::Blocchi(TZepStampa &stampa)
     testa.titolo = QStringLiteral("Iscritti ex DMA (INPDAP)");
     testa.nuovaPagina = true;
     stampa.blocchi << testa;
-    for (d0.first(); !d0.eof(); d0.next())
+    for (d0.first(); !d0.eof(); d0.next()) {
         stampa.blocchi << Persona();
+        stampa.blocchi.last().sezione = testa.titolo;
+    }
 }
 
 TZepStampaBlocco TZepReportPubblico::Persona()
@@ -153,7 +169,7 @@ void TZepReportPubblico::Periodi(TZepStampaBlocco &b, int iscritto, DataSet &qua
     t.colonne = colonnePeriodo();
     if (v1)
         t.colonne.prepend(QStringLiteral("Causale"));
-    t.destra = v1 ? QList<int>{4, 5, 7, 8, 10} : QList<int>{3, 4, 6, 7, 9};
+    t.destra = v1 ? QList<int>{4, 5, 6, 8, 9, 11} : QList<int>{3, 4, 5, 7, 8, 10};
     te.titolo = QStringLiteral("Quadro ") + q + QStringLiteral(" - enti versanti");
     te.colonne = QStringList{QStringLiteral("Periodo dal"), QStringLiteral("Tipo contributo"),
                              QStringLiteral("C.F. ente"),   QStringLiteral("Progressivo"),

@@ -21,10 +21,10 @@ constexpr qreal DimensioneTesto = 7;
 
 // The amounts of the summary: the E0 names, with their headings. The
 // end-of-service figures of both schemes, TFS and TFR, since a person's
-// rows hold those of the scheme the person is in. The eleven columns fit the
-// page's width with no date, figure or word broken across lines with short
-// headings (as in the declaration print) and a smaller text; the section is
-// the table's title ("Quadro E0").
+// rows hold those of the scheme the person is in. The columns (twelve, with
+// the V1 rows' cause thirteen) fit the page's width with no date, figure or
+// word broken across lines with short headings (as in the declaration print)
+// and a smaller text; the section is the table's title ("Quadro E0").
 struct Importo {
     QString campo;
     QString titolo;
@@ -39,6 +39,7 @@ const QList<Importo> &Importi()
     static const QList<Importo> importi{
         {layouts::TE0_RETR::VP_E0XXX032_IMPPENS, QStringLiteral("Imp. pens.")},
         {layouts::TE0_RETR::VP_E0XXX033_CONPENS, QStringLiteral("Contr. pens.")},
+        {layouts::TE0_RETR::VP_E0XXX034_CONECC, QStringLiteral("Contr. 1%")},
         {layouts::TE0_RETR::VP_E0XXX035_IMPTFS, QStringLiteral("Imp. TFS")},
         {layouts::TE0_RETR::VP_E0XXX036_CONTFS, QStringLiteral("Contr. TFS")},
         {layouts::TE0_RETR::VP_E0XXXA37_IMPTFR, QStringLiteral("Imp. TFR")},
@@ -139,6 +140,10 @@ TZepStampaTabella TZepRiepilogoDatiCUD::Tabella(DataSet &righe, const QString &s
     t.titolo = QStringLiteral("Quadro ") + sezione;
     t.punti = DimensioneTesto;
     t.colonne << QStringLiteral("Dal") << QStringLiteral("Al");
+    // The cause that tells apart V1 rows of the same period.
+    const bool causale = righe.findField(layouts::TV1_RETR::NP_V1XXX000_CAUSVAR) != nullptr;
+    if (causale)
+        t.colonne << QStringLiteral("Causale");
     // The amounts the section's table has, each with its total.
     QStringList campi;
     QList<Currency> totali;
@@ -157,6 +162,8 @@ TZepStampaTabella TZepRiepilogoDatiCUD::Tabella(DataSet &righe, const QString &s
             continue;
         QStringList r{ZepTestoCampo(righe, TDmaUtil::NomeCampo(layouts::TE0_RETR::DT_E0XXX001_DINIZIO, sezione)),
                       ZepTestoCampo(righe, TDmaUtil::NomeCampo(layouts::TE0_RETR::DT_E0XXX002_DFINE, sezione))};
+        if (causale)
+            r << ZepTestoCampo(righe, layouts::TV1_RETR::NP_V1XXX000_CAUSVAR);
         // A row without an amount shows its zero as the total does.
         for (int i = 0; i < campi.size(); ++i) {
             const Currency importo = ZepImportoCampo(righe, campi.at(i));
@@ -167,6 +174,8 @@ TZepStampaTabella TZepRiepilogoDatiCUD::Tabella(DataSet &righe, const QString &s
     }
     if (!t.righe.isEmpty()) {
         t.totali << QStringLiteral("Totale") << QString();
+        if (causale)
+            t.totali << QString();
         for (int i = 0; i < totali.size(); ++i)
             t.totali << (sommati.at(i) ? ZepImporto(totali.at(i)) : QString());
     }
@@ -182,6 +191,13 @@ TZepStampa TZepRiepilogoDatiCUD::Stampa()
         cdsDichiarante.first();
         stampa.ufficio = ZepTestoCampo(cdsDichiarante, layouts::TAMM_AMMINISTRAZIONE::RagSocAzienda);
     }
+    // A person's rows by period, whatever order the months were imported in.
+    for (const auto &[righe, sezione] : {std::pair<DataSet *, QString>{&cdsE0, QStringLiteral("E0")},
+                                         std::pair<DataSet *, QString>{&cdsV1, QStringLiteral("V1")}})
+        if (righe->isActive())
+            righe->setIndexFieldNames(TDmaUtil::NomeCampo(layouts::TE0_RETR::DT_E0XXX001_DINIZIO, sezione)
+                                      + QLatin1Char(';')
+                                      + TDmaUtil::NomeCampo(layouts::TE0_RETR::DT_E0XXX002_DFINE, sezione));
     // A block per person and reference year, each named with its person (a
     // year may start a page of its own); each person from a new page.
     for (cdsDaStampare.first(); !cdsDaStampare.eof(); cdsDaStampare.next()) {
