@@ -61,10 +61,14 @@ TZepDmaImpMultiSelect::TZepDmaImpMultiSelect(ITovDBCds &store, platform::Databas
     for (DataSet *ds : {&cdsQuadro, &cdsAltroQuadro, &cdsE1}) {
         ds->events().afterPost = [this](DataSet &d) { SalvaTabella(d); };
         ds->events().afterDelete = [this](DataSet &d) { SalvaTabella(d); };
-        // A section row names its person by the D0 row's registry id.
+        // A section row names its person by the D0 row's registry id, and
+        // a new one its job (another job's rows edited keep theirs).
         ds->events().beforePost = [this](DataSet &d) {
             if (cdsImport.isActive() && !cdsImport.isEmpty())
                 d.setFieldValue(TZepDma::CampoIscritto, cdsImport.fieldValue(TZepDma::CampoIscritto));
+            if (d.state() == platform::DataSetState::Insert && PersonaInCorso())
+                if (platform::Field *compenso = d.findField(CampoCompenso))
+                    compenso->setValue(CompensoPaghe());
         };
     }
 }
@@ -79,7 +83,7 @@ TZepDmaImpMultiSelect::TSezioni &TZepDmaImpMultiSelect::Sezioni() const
 
 QString TZepDmaImpMultiSelect::CodiceFiscale() const
 {
-    return qquAcom.value(QStringLiteral("SANACODFISCALE")).toString().trimmed();
+    return CodiceFiscaleDaScrivere(qquAcom.value(QStringLiteral("SANACODFISCALE")).toString());
 }
 
 int TZepDmaImpMultiSelect::Mese() const
@@ -249,11 +253,12 @@ std::unique_ptr<TTovDBCdsImportazione> TZepDmaImpMultiSelect::ImportazioneDichia
 
 void TZepDmaImpMultiSelect::ImportaRiga()
 {
-    TZepDmaImpContesto::TogliFiltro(cdsQuadro);
+    for (DataSet *ds : {&cdsQuadro, &cdsAltroQuadro, &cdsE1})
+        TZepDmaImpContesto::TogliFiltro(*ds);
     ApriTabelle();
-    const QString cf = CodiceFiscale();
-    if (!CodiceFiscalePresente(cf))
+    if (!CodiceFiscaleImportabile(qquAcom.value(QStringLiteral("SANACODFISCALE")).toString()))
         return;
+    const QString cf = CodiceFiscale();
     m_scriviD0 = true;
     TZepDmaImpIscritto &iscritto = Sezioni().iscritto;
     if (!iscritto.Trova(cf, PersonaPaghe())) {
@@ -269,7 +274,11 @@ void TZepDmaImpMultiSelect::ImportaRiga()
         SegnaSaltato();
         return;
     }
-    if (Modo == Aggiungi) {
+    // Another job of the person, imported before, and none of this one:
+    // this job's rows go beside the other's, under the person's D0 row,
+    // whatever the replace choice (which is about this job's rows).
+    const TZepDmaImpIscritto::TLavori lavori = iscritto.Lavori(presente);
+    if (Modo == Aggiungi || (lavori.altro && !lavori.proprio)) {
         m_scriviD0 = false;
         if (presente != cf)
             iscritto.CorreggiCodiceFiscale(presente, PersonaPaghe());

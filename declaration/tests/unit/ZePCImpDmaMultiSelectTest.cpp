@@ -395,6 +395,72 @@ TEST_F(DmaImport, AFiscalCodeCorrectedInThePayrollIsThePersonsRows)
     EXPECT_EQ(Righe(TZepDma::TabellaE0, "SE0CODFIS", nuovo), 0);
 }
 
+// A person paid for two jobs of the month (another compensation moved under
+// her enrolment): the second job's rows go beside the first's under her one
+// D0 row, whatever the replace choice, and each rerun replaces each job's
+// own rows, never the other's.
+TEST_F(DmaImport, ASecondJobOfThePersonKeepsTheRowsOfBoth)
+{
+    Importa(1);
+    const QString cf = Cf(P::FirstPerson + P::PartTime);
+    const QString altro = Cf(P::FirstPerson + P::NatoAllEstero);
+    const auto stato = [&](const QString &codice) {
+        return QStringLiteral("%1 E0, %2 E1, %3")
+            .arg(Righe(TZepDma::TabellaE0, "SE0CODFIS", codice))
+            .arg(Righe(TZepDma::TabellaE1, "SE1CODFIS", codice))
+            .arg(SommaE0V1(codice, "VP_E0XXX032_IMPPENS").toString(2))
+            .toStdString();
+    };
+    const int e0 = Righe(TZepDma::TabellaE0, "SE0CODFIS", cf) + Righe(TZepDma::TabellaE0, "SE0CODFIS", altro);
+    const int e1 = Righe(TZepDma::TabellaE1, "SE1CODFIS", cf) + Righe(TZepDma::TabellaE1, "SE1CODFIS", altro);
+    const Currency pensione = SommaE0V1(cf, "VP_E0XXX032_IMPPENS") + SommaE0V1(altro, "VP_E0XXX032_IMPPENS");
+    const std::string atteso =
+        QStringLiteral("%1 E0, %2 E1, %3").arg(e0).arg(e1).arg(pensione.toString(2)).toStdString();
+    ASSERT_GT(Righe(TZepDma::TabellaE0, "SE0CODFIS", altro), 0);
+    tdb.db().execute(QStringLiteral("UPDATE TANAPER_POSIZIONI SET IANACAGID = (SELECT IANACAGID FROM TANACAG_MATRICOLE "
+                                    "WHERE SANACAGCODE = '%1') WHERE IANAPERID = (SELECT IANAPERID FROM "
+                                    "TACOM_COMPENSI WHERE IACOMID = %2)")
+                         .arg(P::FirstPerson + P::PartTime + 1)
+                         .arg(Acom(P::FirstPerson + P::NatoAllEstero)));
+    for (const int modo :
+         {int(TwunFiscImpMultiSelect::SovrascriviSempre), int(TwunFiscImpMultiSelect::SovrascriviSempre),
+          int(TwunFiscImpMultiSelect::NonSovrascrivere)}) {
+        SCOPED_TRACE(modo);
+        const auto esito = Importa(1, modo);
+        EXPECT_EQ(esito.falliti, 0) << notifica.messaggi.join('\n').toStdString();
+        EXPECT_EQ(stato(cf), atteso);
+        EXPECT_EQ(Righe(TZepDma::TabellaD0, TZepDma::CampoCodiceFiscale, cf), 1);
+    }
+}
+
+// A public-sector person given another's fiscal code in the payroll: neither
+// is imported, both named, and the rows of the code stay as the earlier run
+// made them.
+TEST_F(DmaImport, TwoPersonsWithOneCodeAreNamedAndNeitherOverwritesTheOther)
+{
+    Importa(1);
+    const QString cf = Cf(P::FirstPerson + P::PartTime);
+    const QString altro = Cf(P::FirstPerson + P::NatoAllEstero);
+    const auto stato = [&](const QString &codice) {
+        return QStringLiteral("%1 D0, %2 E0, %3")
+            .arg(Righe(TZepDma::TabellaD0, TZepDma::CampoCodiceFiscale, codice))
+            .arg(Righe(TZepDma::TabellaE0, "SE0CODFIS", codice))
+            .arg(SommaE0V1(codice, "VP_E0XXX032_IMPPENS").toString(2))
+            .toStdString();
+    };
+    const std::string prima = stato(cf);
+    tdb.db().execute(
+        QStringLiteral("UPDATE TANA_ANAGRAFICHE SET SANACODFISCALE = '%1' WHERE SANACODFISCALE = '%2'").arg(cf, altro));
+    const auto esito = Importa(1);
+    EXPECT_EQ(esito.esclusi, 2);
+    ASSERT_EQ(esito.nonImportati.size(), 2);
+    for (const QString &riga : esito.nonImportati)
+        EXPECT_TRUE(riga.contains(TwunFiscImpMultiSelect::MotivoCodiceFiscaleCondiviso.arg(cf, QString())))
+            << riga.toStdString();
+    EXPECT_TRUE(info.join('\n').contains(" - Non importato: ")) << info.join('\n').toStdString();
+    EXPECT_EQ(stato(cf), prima);
+}
+
 // A person ended by a warning or an assertion after some of its rows were
 // written leaves none of them, and the persons after it are whole.
 TEST_F(DmaImport, APersonEndedAfterItsFirstRowsLeavesNothing)
