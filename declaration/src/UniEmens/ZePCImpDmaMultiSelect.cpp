@@ -16,6 +16,8 @@
 #include "Exceptions.h"
 #include "Field.h"
 
+#include <QMap>
+#include <QSet>
 #include <utility>
 
 using platform::DataSet;
@@ -25,6 +27,8 @@ const QStringList TZepDmaImpMultiSelect::VociSovrascrivi{QStringLiteral("Sovrasc
                                                          QStringLiteral("Chiedi conferma"), QStringLiteral("Aggiungi")};
 const QString TZepDmaImpMultiSelect::DidascaliaForzaBloccati = QStringLiteral(
     "Forza l'importazione delle denunce inviate");
+const QString TZepDmaImpMultiSelect::MsgPosizioniNonImportate = QStringLiteral(
+    "Posizioni giuridiche con dipendenti retribuiti nel mese non ancora importate (\"Importa (ex Dma)\" per ognuna):");
 const QString TZepDmaImpMultiSelect::MsgBloccato = QStringLiteral(
     " - Denuncia già inviata: dati non importati (\"Forza l'importazione delle denunce inviate\" per sostituirli)");
 
@@ -204,6 +208,12 @@ void TZepDmaImpMultiSelect::FineOperazione()
         Info.SetSectionTitle(persona.left(due));
         Info.AddMessage(QStringLiteral(" - Non importato: ") + persona.mid(due + 2));
     }
+    const QStringList posizioni = PosizioniNonImportate();
+    // The title once, over all the positions.
+    for (const QString &posizione : posizioni) {
+        Info.SetSectionTitle(posizione == posizioni.first() ? MsgPosizioniNonImportate : QString());
+        Info.AddMessage(QStringLiteral(" - ") + posizione);
+    }
     if (Info.Messages().isEmpty()) {
         TwunFiscImpMultiSelect::FineOperazione();
         return;
@@ -214,6 +224,49 @@ void TZepDmaImpMultiSelect::FineOperazione()
     }
     Notifica().Messaggio(Info.Messages().join(QStringLiteral("\r\n")), platform::MessageType::Information,
                          QStringLiteral("Verifica dati"));
+}
+
+QStringList TZepDmaImpMultiSelect::PosizioniNonImportate()
+{
+    if (!m_sezioni)
+        return {};
+    // The jobs with rows in the month's sections, whichever run wrote them.
+    ApriTabelle();
+    QSet<int> importati;
+    for (const DataSet *ds : {&cdsQuadro, &cdsAltroQuadro, &cdsE1})
+        if (ds->findField(CampoCompenso))
+            ds->forEachFieldValue(CampoCompenso, [&](const platform::Value &v) {
+                if (!v.isEmpty())
+                    importati.insert(v.toInt());
+            });
+    struct Posizione {
+        QString descrizione;
+        int pagati = 0;
+        bool importata = false;
+    };
+    QMap<int, Posizione> posizioni;
+    qquAppoggio.close();
+    TovQueryText().AssignSQL(QStringLiteral("QRY_DMA_IMP_POSIZIONI"), qquAppoggio);
+    qquAppoggio.bind(QStringLiteral("IANFID"), platform::Value(wunAnnoFinanziario().Id()));
+    qquAppoggio.bind(QStringLiteral("IMESID"), platform::Value(Mese()));
+    qquAppoggio.bind(QStringLiteral("IDWGID"), platform::Value(TWunUtil::DwgIdCorrente()));
+    qquAppoggio.open();
+    for (; !qquAppoggio.eof(); qquAppoggio.next()) {
+        Posizione &p = posizioni[qquAppoggio.value(QStringLiteral("ITNOID")).toInt()];
+        p.descrizione = qquAppoggio.value(QStringLiteral("STNOLDESC")).toString().trimmed();
+        ++p.pagati;
+        p.importata = p.importata || importati.contains(qquAppoggio.value(QStringLiteral("IACOMID")).toInt());
+    }
+    qquAppoggio.close();
+    QStringList righe;
+    for (auto p = posizioni.cbegin(); p != posizioni.cend(); ++p)
+        if (!p->importata)
+            righe << QStringLiteral("%1 %2: %3")
+                         .arg(p.key())
+                         .arg(p->descrizione)
+                         .arg(p->pagati == 1 ? QStringLiteral("1 dipendente retribuito nel mese")
+                                             : QStringLiteral("%1 dipendenti retribuiti nel mese").arg(p->pagati));
+    return righe;
 }
 
 void TZepDmaImpMultiSelect::ImportaSostituto()

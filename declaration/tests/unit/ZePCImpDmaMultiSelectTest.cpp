@@ -194,7 +194,9 @@ TEST_F(DmaImport, TheMonthOfThePermanentStaffMatchesTheArchive)
     EXPECT_EQ(esito.falliti, 0) << notifica.messaggi.join('\n').toStdString();
     // Only the fund rows of the person whose contributions end in the
     // month (DemoArchiveDma) ask for the reason.
-    EXPECT_EQ(info.filter(" - ").join('\n').toStdString(),
+    const QStringList controlli = info.mid(0, info.indexOf(QStringLiteral("******** ")
+                                                           + TZepDmaImpMultiSelect::MsgPosizioniNonImportate));
+    EXPECT_EQ(controlli.filter(" - ").join('\n').toStdString(),
               " - Impostare il motivo di sospensione (E1-10) o il tipo di cessazione (E1-11)");
     DataSet d0, e0;
     Tabella(d0, TZepDma::TabellaD0);
@@ -459,6 +461,26 @@ TEST_F(DmaImport, TwoPersonsWithOneCodeAreNamedAndNeitherOverwritesTheOther)
             << riga.toStdString();
     EXPECT_TRUE(info.join('\n').contains(" - Non importato: ")) << info.join('\n').toStdString();
     EXPECT_EQ(stato(cf), prima);
+}
+
+// After the run of one legal position the check list names the others with
+// persons paid in the month and none imported yet; a position once run is
+// no longer named.
+TEST_F(DmaImport, TheEndOfARunNamesThePositionsPaidAndNotImportedYet)
+{
+    const auto posizioni = [&] {
+        QStringList righe;
+        const qsizetype titolo = info.indexOf(QStringLiteral("******** ")
+                                              + TZepDmaImpMultiSelect::MsgPosizioniNonImportate);
+        for (qsizetype i = titolo + 1; titolo >= 0 && i < info.size() && !info.at(i).startsWith("********"); ++i)
+            righe << info.at(i).section(QLatin1Char(' '), 2, 2);
+        return righe.join(' ').toStdString();
+    };
+    Importa(1);
+    EXPECT_EQ(posizioni(), QStringLiteral("2 11 %1").arg(P::TnoSenzaAliquotaAmm).toStdString())
+        << info.join('\n').toStdString();
+    Importa(P::TnoSenzaAliquotaAmm);
+    EXPECT_EQ(posizioni(), "2 11") << info.join('\n').toStdString();
 }
 
 // A person ended by a warning or an assertion after some of its rows were
