@@ -163,6 +163,23 @@ protected:
         return n;
     }
 
+    // A person's rows of the month and the pension base they declare.
+    static std::string Stato(int d0, int e0, int e1, const Currency &pensione)
+    {
+        return QStringLiteral("%1 D0, %2 E0, %3 E1, %4")
+            .arg(d0)
+            .arg(e0)
+            .arg(e1)
+            .arg(pensione.toString(2))
+            .toStdString();
+    }
+    std::string Stato(const QString &cf)
+    {
+        return Stato(Righe(TZepDma::TabellaD0, TZepDma::CampoCodiceFiscale, cf),
+                     Righe(TZepDma::TabellaE0, "SE0CODFIS", cf), Righe(TZepDma::TabellaE1, "SE1CODFIS", cf),
+                     SommaE0V1(cf, "VP_E0XXX032_IMPPENS"));
+    }
+
     RecordingServicesScope services;
     TempDatabase tdb;
     TTovDBCds store;
@@ -406,18 +423,10 @@ TEST_F(DmaImport, ASecondJobOfThePersonKeepsTheRowsOfBoth)
     Importa(1);
     const QString cf = Cf(P::FirstPerson + P::PartTime);
     const QString altro = Cf(P::FirstPerson + P::NatoAllEstero);
-    const auto stato = [&](const QString &codice) {
-        return QStringLiteral("%1 E0, %2 E1, %3")
-            .arg(Righe(TZepDma::TabellaE0, "SE0CODFIS", codice))
-            .arg(Righe(TZepDma::TabellaE1, "SE1CODFIS", codice))
-            .arg(SommaE0V1(codice, "VP_E0XXX032_IMPPENS").toString(2))
-            .toStdString();
-    };
-    const int e0 = Righe(TZepDma::TabellaE0, "SE0CODFIS", cf) + Righe(TZepDma::TabellaE0, "SE0CODFIS", altro);
-    const int e1 = Righe(TZepDma::TabellaE1, "SE1CODFIS", cf) + Righe(TZepDma::TabellaE1, "SE1CODFIS", altro);
-    const Currency pensione = SommaE0V1(cf, "VP_E0XXX032_IMPPENS") + SommaE0V1(altro, "VP_E0XXX032_IMPPENS");
     const std::string atteso =
-        QStringLiteral("%1 E0, %2 E1, %3").arg(e0).arg(e1).arg(pensione.toString(2)).toStdString();
+        Stato(1, Righe(TZepDma::TabellaE0, "SE0CODFIS", cf) + Righe(TZepDma::TabellaE0, "SE0CODFIS", altro),
+              Righe(TZepDma::TabellaE1, "SE1CODFIS", cf) + Righe(TZepDma::TabellaE1, "SE1CODFIS", altro),
+              SommaE0V1(cf, "VP_E0XXX032_IMPPENS") + SommaE0V1(altro, "VP_E0XXX032_IMPPENS"));
     ASSERT_GT(Righe(TZepDma::TabellaE0, "SE0CODFIS", altro), 0);
     tdb.db().execute(QStringLiteral("UPDATE TANAPER_POSIZIONI SET IANACAGID = (SELECT IANACAGID FROM TANACAG_MATRICOLE "
                                     "WHERE SANACAGCODE = '%1') WHERE IANAPERID = (SELECT IANAPERID FROM "
@@ -430,8 +439,7 @@ TEST_F(DmaImport, ASecondJobOfThePersonKeepsTheRowsOfBoth)
         SCOPED_TRACE(modo);
         const auto esito = Importa(1, modo);
         EXPECT_EQ(esito.falliti, 0) << notifica.messaggi.join('\n').toStdString();
-        EXPECT_EQ(stato(cf), atteso);
-        EXPECT_EQ(Righe(TZepDma::TabellaD0, TZepDma::CampoCodiceFiscale, cf), 1);
+        EXPECT_EQ(Stato(cf), atteso);
     }
 }
 
@@ -443,14 +451,7 @@ TEST_F(DmaImport, TwoPersonsWithOneCodeAreNamedAndNeitherOverwritesTheOther)
     Importa(1);
     const QString cf = Cf(P::FirstPerson + P::PartTime);
     const QString altro = Cf(P::FirstPerson + P::NatoAllEstero);
-    const auto stato = [&](const QString &codice) {
-        return QStringLiteral("%1 D0, %2 E0, %3")
-            .arg(Righe(TZepDma::TabellaD0, TZepDma::CampoCodiceFiscale, codice))
-            .arg(Righe(TZepDma::TabellaE0, "SE0CODFIS", codice))
-            .arg(SommaE0V1(codice, "VP_E0XXX032_IMPPENS").toString(2))
-            .toStdString();
-    };
-    const std::string prima = stato(cf);
+    const std::string prima = Stato(cf);
     tdb.db().execute(
         QStringLiteral("UPDATE TANA_ANAGRAFICHE SET SANACODFISCALE = '%1' WHERE SANACODFISCALE = '%2'").arg(cf, altro));
     const auto esito = Importa(1);
@@ -460,7 +461,7 @@ TEST_F(DmaImport, TwoPersonsWithOneCodeAreNamedAndNeitherOverwritesTheOther)
         EXPECT_TRUE(riga.contains(TwunFiscImpMultiSelect::MotivoCodiceFiscaleCondiviso.arg(cf, QString())))
             << riga.toStdString();
     EXPECT_TRUE(info.join('\n').contains(" - Non importato: ")) << info.join('\n').toStdString();
-    EXPECT_EQ(stato(cf), prima);
+    EXPECT_EQ(Stato(cf), prima);
 }
 
 // After the run of one legal position the check list names the others with
