@@ -501,7 +501,8 @@ bool TwunFiscImpMultiSelect::CodiceFiscaleImportabile(const QString &codiceFisca
         SegnaEscluso(MotivoCodiceFiscaleNonValido.arg(codiceFiscale));
         Notifica().Messaggio(QStringLiteral("ATTENZIONE!!! Codice fiscale non valido (lunghezza, caratteri o "
                                             "carattere di controllo) : %1 - CF: \"%2\"%3Il dipendente non è "
-                                            "importato: correggere il codice nelle paghe e ripetere l'importazione.")
+                                            "importato (i suoi dati già importati restano come erano): correggere "
+                                            "il codice nelle paghe e ripetere l'importazione.")
                                  .arg(persona, codiceFiscale, CrLf),
                              MessageType::Error);
         return false;
