@@ -199,7 +199,8 @@ public:
     // before any row is written: present (CodiceFiscalePresente), of the
     // form INPS takes (payroll::FiscalCode::isDeclarable of
     // CodiceFiscaleDaScrivere: no blank before it, no character or length
-    // of its own, its control character right) and no other payroll person's of the employer (CodiciCondivisi).
+    // of its own, its control character right) and no other payroll
+    // person's of the employer group (CodiciCondivisi).
     // False, after an error message naming the person, the code and why:
     // the person is committed without rows and counted among those not
     // imported with the reason, and the others' rows are written as usual.
@@ -334,9 +335,9 @@ private:
     // The list's row of each key (its index in the list's order), and the
     // move to a key's row through them, or by a search.
     QHash<int, int> RigheDelleChiavi() const;
+    bool VaiAllaRiga(const QHash<int, int> &righe, int chiave);
     // CodiciCondivisi read from the payroll (QRY_ANA_CF_CONDIVISI).
     void LeggiCodiciCondivisi();
-    bool VaiAllaRiga(const QHash<int, int> &righe, int chiave);
 
     TwunNotificaServizi m_notificaServizi;
     IwunNotificaImport *m_notifica = nullptr;
