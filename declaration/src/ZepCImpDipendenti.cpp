@@ -68,17 +68,25 @@ QString TZepImpMultiSelect::CodiceContratto(int anno, int mese)
 }
 
 bool TZepImpMultiSelect::TrovaRiga(DataSet &righe, const QString &codiceFiscale, const QString &periodo, int codice,
-                                   const QString &matricola)
+                                   const QString &matricola, const Value &compenso)
 {
-    const QString campi = QStringLiteral("CFLavoratore;AnnoMeseDenuncia;Qualifica2;Matricola");
+    QString campi = QStringLiteral("CFLavoratore;AnnoMeseDenuncia;Qualifica2;Matricola");
+    // A second job of the person has rows of its own.
+    const bool diCompenso = !compenso.isEmpty() && righe.findField(CampoCompenso);
+    if (diCompenso)
+        campi += QLatin1Char(';') + CampoCompenso;
     // The weeks step turns a part-time "P" into "V" or "M": the row is the
     // person's part-time row whatever its kind.
     const QStringList tipi = codice == TTovCalcola::RICE_COD_INPS_OI
                                  ? QStringList{QStringLiteral("F")}
                                  : QStringList{QStringLiteral("P"), QStringLiteral("V"), QStringLiteral("M")};
-    for (const QString &tipo : tipi)
-        if (righe.locate(campi, {Value(codiceFiscale), Value(periodo), Value(tipo), Value(matricola)}))
+    for (const QString &tipo : tipi) {
+        platform::ValueList chiave{Value(codiceFiscale), Value(periodo), Value(tipo), Value(matricola)};
+        if (diCompenso)
+            chiave << compenso;
+        if (righe.locate(campi, chiave))
             return true;
+    }
     return false;
 }
 
@@ -198,7 +206,7 @@ void TZepImpMultiSelect::RigaAccessori(int codice)
         return;
 
     const QString matricola = MatricolaInpsAccessori();
-    if (TrovaRiga(cdsImport, CodiceFiscale(), PeriodoDenuncia(), codice, matricola))
+    if (TrovaRiga(cdsImport, CodiceFiscale(), PeriodoDenuncia(), codice, matricola, CompensoPaghe()))
         cdsImport.edit();
     else
         NuovaRiga(codice, matricola);

@@ -167,16 +167,16 @@ void TZepImpMultiSelect::ApriCompenso()
 
 QString TZepImpMultiSelect::CodiceFiscale() const
 {
-    return qquAcom.value(QStringLiteral("SANACODFISCALE")).toString().trimmed();
+    return CodiceFiscaleDaScrivere(qquAcom.value(QStringLiteral("SANACODFISCALE")).toString());
 }
 
 void TZepImpMultiSelect::ImportaRiga()
 {
     CaricaTabella(TabellaDipendenti);
     CaricaTabella(TabellaCollaboratori, &cdsColl);
-    const QString codiceFiscale = CodiceFiscale();
-    if (!CodiceFiscalePresente(codiceFiscale))
+    if (!CodiceFiscaleImportabile(qquAcom.value(QStringLiteral("SANACODFISCALE")).toString()))
         return;
+    const QString codiceFiscale = CodiceFiscale();
     const QStringList altriCodici = AltriCodiciPersona(codiceFiscale);
     if (PersonaPresente(codiceFiscale) || !altriCodici.isEmpty()) {
         if (!SostituireDati(altriCodici, codiceFiscale))
@@ -191,14 +191,13 @@ void TZepImpMultiSelect::ImportaRiga()
 
 bool TZepImpMultiSelect::PersonaPresente(const QString &codiceFiscale) const
 {
-    const platform::ValueList chiave{Value(codiceFiscale), Value(PeriodoDenuncia())};
-    return !cdsImport
-                .lookup(QStringLiteral("CFLavoratore;AnnoMeseDenuncia"), chiave, layouts::TEMD_DIPENDENTI::CFLavoratore)
-                .isNull()
-           || !cdsColl
-                   .lookup(QStringLiteral("CFCollaboratore;AnnoMeseDenuncia"), chiave,
-                           layouts::TEMC_COLLABORATORI::CFCollaboratore)
-                   .isNull();
+    const Value periodo(PeriodoDenuncia());
+    return !RigheDelCompenso(cdsImport, layouts::TEMD_DIPENDENTI::CFLavoratore, TZepTabellaDenuncia::CampoPeriodo,
+                             periodo, codiceFiscale)
+                .isEmpty()
+           || !RigheDelCompenso(cdsColl, layouts::TEMC_COLLABORATORI::CFCollaboratore,
+                                TZepTabellaDenuncia::CampoPeriodo, periodo, codiceFiscale)
+                   .isEmpty();
 }
 
 QStringList TZepImpMultiSelect::AltriCodiciPersona(const QString &codiceFiscale) const
@@ -215,16 +214,12 @@ QStringList TZepImpMultiSelect::AltriCodiciPersona(const QString &codiceFiscale)
 
 void TZepImpMultiSelect::CancellaPersona(const QString &codiceFiscale)
 {
-    const platform::ValueList chiave{Value(codiceFiscale), Value(PeriodoDenuncia())};
-    CancellaRighe(cdsImport, QStringLiteral("CFLavoratore;AnnoMeseDenuncia"), chiave);
-    CancellaRighe(cdsColl, QStringLiteral("CFCollaboratore;AnnoMeseDenuncia"), chiave);
-    // The rows of the same payroll person under a fiscal code it no longer
-    // has (corrected in the payroll since) are that person's too.
-    const Value persona = PersonaPaghe();
-    if (persona.isEmpty())
-        return;
-    const platform::ValueList diPersona{persona, Value(PeriodoDenuncia())};
-    for (DataSet *tabella : {&cdsImport, &cdsColl})
-        if (tabella->findField(CampoPersona))
-            CancellaRighe(*tabella, CampoPersona + QStringLiteral(";AnnoMeseDenuncia"), diPersona);
+    // The rows of the job being imported, under its fiscal code or under one
+    // its payroll person no longer has (corrected in the payroll since);
+    // another job's rows of the same person stay.
+    const Value periodo(PeriodoDenuncia());
+    CancellaRighe(cdsImport, RigheDelCompenso(cdsImport, layouts::TEMD_DIPENDENTI::CFLavoratore,
+                                              TZepTabellaDenuncia::CampoPeriodo, periodo, codiceFiscale));
+    CancellaRighe(cdsColl, RigheDelCompenso(cdsColl, layouts::TEMC_COLLABORATORI::CFCollaboratore,
+                                            TZepTabellaDenuncia::CampoPeriodo, periodo, codiceFiscale));
 }

@@ -139,14 +139,18 @@ public:
     void PrimaDiImportare() override;
 
     // ---- the replace choice ----
-    // Whether either table holds a row of the fiscal code in the period.
+    // Whether either table holds a row of the candidate's job in the
+    // period (RigheDelCompenso): a row of another job of the same person is
+    // no reason to ask, the job is added beside it.
     bool PersonaPresente(const QString &codiceFiscale) const;
     // The other fiscal codes under which either table holds rows of the
-    // candidate's payroll person in the period: the code was corrected in
-    // the payroll since, and those rows are the person's all the same.
+    // candidate's payroll person and job in the period: the code was
+    // corrected in the payroll since, and those rows are the person's all
+    // the same.
     QStringList AltriCodiciPersona(const QString &codiceFiscale) const;
-    // Deletes every row of the person and period from both tables: those of
-    // the fiscal code and those of the payroll person.
+    // Deletes the rows of the person's job and period from both tables:
+    // those of the fiscal code and those of the payroll person, not those
+    // of another of its jobs.
     void CancellaPersona(const QString &codiceFiscale);
 
     // ---- the employee rows (ZepCImpDipendenti.cpp) ----
@@ -211,9 +215,11 @@ public:
 
     // The row of a person, period and company number whose working-time
     // kind is that of `codice`: "F" for retention 3, any part-time kind
-    // ("P", "V" or "M") for 13. The dataset stands on it when found.
+    // ("P", "V" or "M") for 13. With `compenso`, the row of that job
+    // (CampoCompenso) when the table marks it. The dataset stands on it
+    // when found.
     static bool TrovaRiga(platform::DataSet &righe, const QString &codiceFiscale, const QString &periodo, int codice,
-                          const QString &matricola);
+                          const QString &matricola, const platform::Value &compenso = platform::Value::null());
     // "F" for retention 3, "P" otherwise.
     static QString Qualifica2(int codice);
     // Whether a working-time kind is part time ("P", "V" vertical, "M"

@@ -93,7 +93,7 @@ QString TZepTabellaDenuncia::CarattereNonAmmesso(const QString &testo)
 
 bool TZepTabellaDenuncia::CodiceFiscaleValido(const QString &codice)
 {
-    return payroll::FiscalCode::isValid(codice) || payroll::FiscalCode::isNumeric(codice);
+    return payroll::FiscalCode::isDeclarable(codice);
 }
 
 void TZepTabellaDenuncia::ControllaRiga(const DataSet &dataSet, const QStringList &codiciFiscali,

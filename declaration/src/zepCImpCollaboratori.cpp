@@ -155,10 +155,11 @@ void TZepImpCollaboratori::ScriviRiga(const TRiga &riga)
     c.append();
     auto imposta = [&c](const QString &campo, const Value &valore) { c.fieldByName(campo).setValue(valore); };
     imposta(layouts::TEMC_COLLABORATORI::AnnoMeseDenuncia, PeriodoDenuncia());
-    // Without blanks around it, as the employee rows and the replace choice
-    // take it: a re-import must find and replace these rows.
+    // As the employee rows and the replace choice take it: a re-import must
+    // find and replace these rows.
     imposta(layouts::TEMC_COLLABORATORI::CFCollaboratore,
-            compenso.value(QStringLiteral("SANACODFISCALE")).toString().trimmed());
+            TwunFiscImpMultiSelect::CodiceFiscaleDaScrivere(
+                compenso.value(QStringLiteral("SANACODFISCALE")).toString().trimmed()));
     m_import.SegnaPersona(c);
     imposta(layouts::TEMC_COLLABORATORI::Elimina, QStringLiteral("N"));
     imposta(layouts::TEMC_COLLABORATORI::Cognome, m_import.Cognome());

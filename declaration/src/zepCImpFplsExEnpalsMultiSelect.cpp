@@ -16,8 +16,8 @@ using platform::Value;
 
 namespace {
 const QString Execute = QStringLiteral("EXECUTE");
-const QString ChiavePersona = QStringLiteral("CFLavoratore;AnnoMeseDenuncia");
-const QString ChiaveRiga = QStringLiteral("CFLavoratore;AnnoMeseDenuncia;Qualifica2;Matricola");
+// The row of a job: a second job of the person has a row of its own.
+const QString ChiaveRiga = QStringLiteral("CFLavoratore;AnnoMeseDenuncia;Qualifica2;Matricola;IACOMID");
 const QString Qualifica2 = QStringLiteral("F");
 } // namespace
 
@@ -53,16 +53,27 @@ void TZepImpFplsExEnpalsMultiSelect::PreparaElenco()
 void TZepImpFplsExEnpalsMultiSelect::ImportaRiga()
 {
     CaricaTabella(TZepFplsExEnpals::Tabella);
-    const QString codiceFiscale = qquAcom.value(QStringLiteral("SANACODFISCALE")).toString();
-    if (!CodiceFiscalePresente(codiceFiscale))
+    if (!CodiceFiscaleImportabile(qquAcom.value(QStringLiteral("SANACODFISCALE")).toString()))
         return;
-    const platform::ValueList persona{codiceFiscale, PeriodoDenuncia()};
-    if (cdsImport.locate(ChiavePersona, persona)) {
-        if (!SostituireDati())
+    // The person's rows of this job: under its code, or under a code
+    // corrected in the payroll since (its payroll person's).
+    const QString codiceFiscale = CodiceFiscale();
+    const QList<platform::Bookmark> righe = RigheDelCompenso(cdsImport, layouts::TEFE_FPLSEXENPALS::CFLavoratore,
+                                                             layouts::TEFE_FPLSEXENPALS::AnnoMeseDenuncia,
+                                                             PeriodoDenuncia(), codiceFiscale);
+    if (!righe.isEmpty()) {
+        if (!SostituireDati(AltriCodici(cdsImport, layouts::TEFE_FPLSEXENPALS::CFLavoratore,
+                                        layouts::TEFE_FPLSEXENPALS::AnnoMeseDenuncia, PeriodoDenuncia(), codiceFiscale),
+                            codiceFiscale))
             return;
-        CancellaRighe(cdsImport, ChiavePersona, persona);
+        CancellaRighe(cdsImport, righe);
     }
     RigaFpls(SommeFpls());
+}
+
+QString TZepImpFplsExEnpalsMultiSelect::CodiceFiscale() const
+{
+    return CodiceFiscaleDaScrivere(qquAcom.value(QStringLiteral("SANACODFISCALE")).toString());
 }
 
 bool TZepImpFplsExEnpalsMultiSelect::ApriSomma(const QString &statement, const QString &parametro, int valore)
@@ -126,11 +137,12 @@ void TZepImpFplsExEnpalsMultiSelect::RigaFpls(const TSomme &s)
         return;
     DataSet &r = cdsImport;
     auto imposta = [&r](const QString &campo, const Value &valore) { r.fieldByName(campo).setValue(valore); };
-    const QString codiceFiscale = qquAcom.value(QStringLiteral("SANACODFISCALE")).toString();
-    if (r.locate(ChiaveRiga, {codiceFiscale, PeriodoDenuncia(), Qualifica2, Matricola()})) {
+    const QString codiceFiscale = CodiceFiscale();
+    if (r.locate(ChiaveRiga, {codiceFiscale, PeriodoDenuncia(), Qualifica2, Matricola(), CompensoPaghe()})) {
         r.edit();
     } else {
         r.append();
+        SegnaPersona(r);
         imposta(layouts::TEFE_FPLSEXENPALS::AnnoMeseDenuncia, PeriodoDenuncia());
         imposta(layouts::TEFE_FPLSEXENPALS::Matricola, Matricola());
         imposta(layouts::TEFE_FPLSEXENPALS::CFLavoratore, codiceFiscale);

@@ -12,9 +12,10 @@
 // data (SENPACODICECONTRATTO, SENPATIPOLAVORATORE, SENPATIPORAPPLAV,
 // SENPACODICEQUALIFICA) and month range (MESE_INIZIALE, MESE_FINALE).
 //
-// One person (ImportaRiga): without a fiscal code it is reported and
-// skipped; a person already in the table for the period follows the replace
-// choice, replacing deletes the person's rows of the period; then the
+// One person (ImportaRiga): without a valid fiscal code it is reported and
+// skipped; a person whose job is already in the table for the period (its
+// rows found by code or by payroll person, IANAID, as the other tables'
+// are) follows the replace choice, replacing deletes those rows; then the
 // amounts (SommeFpls) and the row (RigaFpls). A person without fund taxable
 // in the month gets no row. A re-import sets the amounts of the row, never
 // adds them to what it held.
@@ -62,6 +63,8 @@ public:
 
 private:
     QString Matricola() const;
+    // The candidate's fiscal code as its rows carry it.
+    QString CodiceFiscale() const;
     QString Candidato(const char *campo) const;
     // Opens qquEMens on the statement with the candidate's compensation and
     // month range; true when it has a row.

@@ -16,6 +16,8 @@
 #include "Exceptions.h"
 #include "Field.h"
 
+#include <QMap>
+#include <QSet>
 #include <utility>
 
 using platform::DataSet;
@@ -25,6 +27,8 @@ const QStringList TZepDmaImpMultiSelect::VociSovrascrivi{QStringLiteral("Sovrasc
                                                          QStringLiteral("Chiedi conferma"), QStringLiteral("Aggiungi")};
 const QString TZepDmaImpMultiSelect::DidascaliaForzaBloccati = QStringLiteral(
     "Forza l'importazione delle denunce inviate");
+const QString TZepDmaImpMultiSelect::MsgPosizioniNonImportate = QStringLiteral(
+    "Posizioni giuridiche con dipendenti retribuiti nel mese non ancora importate (\"Importa (ex Dma)\" per ognuna):");
 const QString TZepDmaImpMultiSelect::MsgBloccato = QStringLiteral(
     " - Denuncia già inviata: dati non importati (\"Forza l'importazione delle denunce inviate\" per sostituirli)");
 
@@ -61,10 +65,14 @@ TZepDmaImpMultiSelect::TZepDmaImpMultiSelect(ITovDBCds &store, platform::Databas
     for (DataSet *ds : {&cdsQuadro, &cdsAltroQuadro, &cdsE1}) {
         ds->events().afterPost = [this](DataSet &d) { SalvaTabella(d); };
         ds->events().afterDelete = [this](DataSet &d) { SalvaTabella(d); };
-        // A section row names its person by the D0 row's registry id.
+        // A section row names its person by the D0 row's registry id, and
+        // a new one its job (another job's rows edited keep theirs).
         ds->events().beforePost = [this](DataSet &d) {
             if (cdsImport.isActive() && !cdsImport.isEmpty())
                 d.setFieldValue(TZepDma::CampoIscritto, cdsImport.fieldValue(TZepDma::CampoIscritto));
+            if (d.state() == platform::DataSetState::Insert && PersonaInCorso())
+                if (platform::Field *compenso = d.findField(CampoCompenso))
+                    compenso->setValue(CompensoPaghe());
         };
     }
 }
@@ -79,7 +87,7 @@ TZepDmaImpMultiSelect::TSezioni &TZepDmaImpMultiSelect::Sezioni() const
 
 QString TZepDmaImpMultiSelect::CodiceFiscale() const
 {
-    return qquAcom.value(QStringLiteral("SANACODFISCALE")).toString().trimmed();
+    return CodiceFiscaleDaScrivere(qquAcom.value(QStringLiteral("SANACODFISCALE")).toString());
 }
 
 int TZepDmaImpMultiSelect::Mese() const
@@ -200,6 +208,12 @@ void TZepDmaImpMultiSelect::FineOperazione()
         Info.SetSectionTitle(persona.left(due));
         Info.AddMessage(QStringLiteral(" - Non importato: ") + persona.mid(due + 2));
     }
+    const QStringList posizioni = PosizioniNonImportate();
+    // The title once, over all the positions.
+    for (const QString &posizione : posizioni) {
+        Info.SetSectionTitle(posizione == posizioni.first() ? MsgPosizioniNonImportate : QString());
+        Info.AddMessage(QStringLiteral(" - ") + posizione);
+    }
     if (Info.Messages().isEmpty()) {
         TwunFiscImpMultiSelect::FineOperazione();
         return;
@@ -210,6 +224,49 @@ void TZepDmaImpMultiSelect::FineOperazione()
     }
     Notifica().Messaggio(Info.Messages().join(QStringLiteral("\r\n")), platform::MessageType::Information,
                          QStringLiteral("Verifica dati"));
+}
+
+QStringList TZepDmaImpMultiSelect::PosizioniNonImportate()
+{
+    if (!m_sezioni)
+        return {};
+    // The jobs with rows in the month's sections, whichever run wrote them.
+    ApriTabelle();
+    QSet<int> importati;
+    for (const DataSet *ds : {&cdsQuadro, &cdsAltroQuadro, &cdsE1})
+        if (ds->findField(CampoCompenso))
+            ds->forEachFieldValue(CampoCompenso, [&](const platform::Value &v) {
+                if (!v.isEmpty())
+                    importati.insert(v.toInt());
+            });
+    struct Posizione {
+        QString descrizione;
+        int pagati = 0;
+        bool importata = false;
+    };
+    QMap<int, Posizione> posizioni;
+    qquAppoggio.close();
+    TovQueryText().AssignSQL(QStringLiteral("QRY_DMA_IMP_POSIZIONI"), qquAppoggio);
+    qquAppoggio.bind(QStringLiteral("IANFID"), platform::Value(wunAnnoFinanziario().Id()));
+    qquAppoggio.bind(QStringLiteral("IMESID"), platform::Value(Mese()));
+    qquAppoggio.bind(QStringLiteral("IDWGID"), platform::Value(TWunUtil::DwgIdCorrente()));
+    qquAppoggio.open();
+    for (; !qquAppoggio.eof(); qquAppoggio.next()) {
+        Posizione &p = posizioni[qquAppoggio.value(QStringLiteral("ITNOID")).toInt()];
+        p.descrizione = qquAppoggio.value(QStringLiteral("STNOLDESC")).toString().trimmed();
+        ++p.pagati;
+        p.importata = p.importata || importati.contains(qquAppoggio.value(QStringLiteral("IACOMID")).toInt());
+    }
+    qquAppoggio.close();
+    QStringList righe;
+    for (auto p = posizioni.cbegin(); p != posizioni.cend(); ++p)
+        if (!p->importata)
+            righe << QStringLiteral("%1 %2: %3")
+                         .arg(p.key())
+                         .arg(p->descrizione)
+                         .arg(p->pagati == 1 ? QStringLiteral("1 dipendente retribuito nel mese")
+                                             : QStringLiteral("%1 dipendenti retribuiti nel mese").arg(p->pagati));
+    return righe;
 }
 
 void TZepDmaImpMultiSelect::ImportaSostituto()
@@ -249,11 +306,12 @@ std::unique_ptr<TTovDBCdsImportazione> TZepDmaImpMultiSelect::ImportazioneDichia
 
 void TZepDmaImpMultiSelect::ImportaRiga()
 {
-    TZepDmaImpContesto::TogliFiltro(cdsQuadro);
+    for (DataSet *ds : {&cdsQuadro, &cdsAltroQuadro, &cdsE1})
+        TZepDmaImpContesto::TogliFiltro(*ds);
     ApriTabelle();
-    const QString cf = CodiceFiscale();
-    if (!CodiceFiscalePresente(cf))
+    if (!CodiceFiscaleImportabile(qquAcom.value(QStringLiteral("SANACODFISCALE")).toString()))
         return;
+    const QString cf = CodiceFiscale();
     m_scriviD0 = true;
     TZepDmaImpIscritto &iscritto = Sezioni().iscritto;
     if (!iscritto.Trova(cf, PersonaPaghe())) {
@@ -269,7 +327,11 @@ void TZepDmaImpMultiSelect::ImportaRiga()
         SegnaSaltato();
         return;
     }
-    if (Modo == Aggiungi) {
+    // Another job of the person, imported before, and none of this one:
+    // this job's rows go beside the other's, under the person's D0 row,
+    // whatever the replace choice (which is about this job's rows).
+    const TZepDmaImpIscritto::TLavori lavori = iscritto.Lavori(presente);
+    if (Modo == Aggiungi || (lavori.altro && !lavori.proprio)) {
         m_scriviD0 = false;
         if (presente != cf)
             iscritto.CorreggiCodiceFiscale(presente, PersonaPaghe());

@@ -28,7 +28,9 @@
 // of the rows written (TZepDmaInfo), the declarations skipped because they
 // were already sent, the rows whose month adjustment left a negative
 // remainder and the rows whose employer pension share was computed at the
-// default rate; FineOperazione shows it instead of "Fine operazione".
+// default rate, and the legal positions with persons paid in the month
+// that no run has imported yet; FineOperazione shows it instead of "Fine
+// operazione".
 #include "import/WunCFiscImpMultiSelect.h"
 
 #include "TovCInfoChecker.h"
@@ -52,6 +54,13 @@ public:
     static const QString DidascaliaForzaBloccati; // "Forza l'importazione delle denunce inviate"
     // The check-list line of a sent declaration left as it was.
     static const QString MsgBloccato;
+    // The check-list title over the legal positions with persons paid in
+    // the month of which no job has rows in the month's sections yet
+    // (PosizioniNonImportate): each position is a run of its own.
+    static const QString MsgPosizioniNonImportate;
+    // Those positions: "ITNOID description: n dipendenti retribuiti nel
+    // mese", in the order of their ids.
+    QStringList PosizioniNonImportate();
 
     // `store` (not owned): the main window's, on the working period;
     // `connessione`: the payroll archive (none: the global one).

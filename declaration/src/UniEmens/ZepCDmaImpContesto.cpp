@@ -5,6 +5,7 @@
 
 #include "TovCInfoChecker.h"
 #include "TovUCdsUtil.h"
+#include "import/WunCFiscImpMultiSelect.h"
 #include "WunUUtil.h"
 #include "tovCQueryText.h"
 #include "tovUCalcoli.h"
@@ -90,7 +91,8 @@ QString TZepDmaImpContesto::FiltroPosizione() const
 
 QString TZepDmaImpContesto::CodiceFiscale() const
 {
-    return m_compenso.value(QStringLiteral("SANACODFISCALE")).toString().trimmed();
+    return TwunFiscImpMultiSelect::CodiceFiscaleDaScrivere(
+        m_compenso.value(QStringLiteral("SANACODFISCALE")).toString());
 }
 
 // ---------------------------------------------------------------- rates
@@ -275,8 +277,18 @@ bool TZepDmaImpContesto::FiltraPersona(DataSet &dataSet, const QString &sezione)
     // table.
     const int campoCf = dataSet.fieldByName(TDmaUtil::CampoSezione(sezione, Codfis)).index();
     const int campoMese = dataSet.fieldByName(TDmaUtil::CampoSezione(sezione, AMese)).index();
+    // The rows of the candidate's job: another job's of the same person are
+    // neither completed nor added to.
+    const platform::Field *campo = dataSet.findField(TwunFiscImpMultiSelect::CampoCompenso);
+    const int campoCompenso = campo ? campo->index() : -1;
+    const Value compenso = Candidato(QStringLiteral("IACOMID"));
     dataSet.events().onFilterRecord = [=](DataSet &d) {
-        return d.field(campoCf)->asString() == cf && d.field(campoMese)->asString() == mese;
+        if (d.field(campoCf)->asString() != cf || d.field(campoMese)->asString() != mese)
+            return false;
+        if (campoCompenso < 0 || compenso.isEmpty())
+            return true;
+        const Value lavoro = d.field(campoCompenso)->value();
+        return lavoro.isEmpty() || lavoro.toInt() == compenso.toInt();
     };
     dataSet.setFiltered(true);
     return !dataSet.isEmpty();

@@ -163,25 +163,98 @@ void TZepDmaImpIscritto::ImportaD0(const TAnagrafica &anagrafica)
     d0.post();
 }
 
+QStringList TZepDmaImpIscritto::Codici(const QString &codicePresente) const
+{
+    QStringList codici{codicePresente};
+    if (m_contesto.CodiceFiscale() != codicePresente)
+        codici << m_contesto.CodiceFiscale();
+    return codici;
+}
+
+bool TZepDmaImpIscritto::DellaPersona(const DataSet &ds, const QString &sezione, const platform::Bookmark &riga,
+                                      const QStringList &codici, Value &lavoro) const
+{
+    if (ds.rowValue(riga, ds.fieldByName(TDmaUtil::CampoSezione(sezione, AMese)).index()).toString()
+            != m_contesto.MeseDenuncia()
+        || !codici.contains(
+            ds.rowValue(riga, ds.fieldByName(TDmaUtil::CampoSezione(sezione, Codfis)).index()).toString()))
+        return false;
+    const platform::Field *compenso = ds.findField(TwunFiscImpMultiSelect::CampoCompenso);
+    lavoro = compenso ? ds.rowValue(riga, compenso->index()) : Value::null();
+    return true;
+}
+
+TZepDmaImpIscritto::TLavori TZepDmaImpIscritto::Lavori(const QString &codicePresente) const
+{
+    TLavori lavori;
+    const QStringList codici = Codici(codicePresente);
+    const Value compenso = m_contesto.Candidato(QStringLiteral("IACOMID"));
+    const QList<std::pair<DataSet *, QString>> sezioni{{&m_tabelle.quadro, m_contesto.SezioneCorrente()},
+                                                       {&m_tabelle.altroQuadro, m_contesto.SezioneAltra()},
+                                                       {&m_tabelle.e1, TDmaUtil::QuadroE1}};
+    for (const auto &[ds, sezione] : sezioni) {
+        if (!ds->isActive())
+            continue;
+        for (const platform::Bookmark &riga : ds->rowBookmarks()) {
+            Value lavoro;
+            if (!DellaPersona(*ds, sezione, riga, codici, lavoro))
+                continue;
+            if (lavoro.isEmpty() || compenso.isEmpty() || lavoro.toInt() == compenso.toInt())
+                lavori.proprio = true;
+            else
+                lavori.altro = true;
+        }
+    }
+    return lavori;
+}
+
 QList<DataSet *> TZepDmaImpIscritto::CancellaPersona(const QString &codicePresente)
 {
-    const QString mese = m_contesto.MeseDenuncia();
-    const QString cf = m_contesto.CodiceFiscale();
-    QStringList codici{codicePresente};
-    if (cf != codicePresente)
-        codici << cf;
-    for (const QString &codice : codici) {
-        TwunFiscImpMultiSelect::CancellaRighe(m_tabelle.quadro, CampiPersona(m_contesto.SezioneCorrente()),
-                                              {codice, mese});
-        TwunFiscImpMultiSelect::CancellaRighe(m_tabelle.altroQuadro, CampiPersona(m_contesto.SezioneAltra()),
-                                              {codice, mese});
-        TwunFiscImpMultiSelect::CancellaRighe(m_tabelle.e1, CampiPersona(TDmaUtil::QuadroE1), {codice, mese});
-    }
+    const QStringList codici = Codici(codicePresente);
+    const Value compenso = m_contesto.Candidato(QStringLiteral("IACOMID"));
+    const bool altroLavoro = Lavori(codicePresente).altro;
+    const int iscritto = m_tabelle.d0.fieldByName(TZepDma::CampoIscritto).asInteger();
+    // The rows of the candidate's job go, with the ORDINE of each E0 and V1
+    // row for its paying entities.
+    const auto cancella = [&](DataSet &ds, const QString &sezione) {
+        QList<platform::Bookmark> righe;
+        QList<int> ordini;
+        const platform::Field *ordine = ds.findField(TZepDma::CampoOrdine);
+        for (const platform::Bookmark &riga : ds.rowBookmarks()) {
+            Value lavoro;
+            if (DellaPersona(ds, sezione, riga, codici, lavoro)
+                && (lavoro.isEmpty() || compenso.isEmpty() || lavoro.toInt() == compenso.toInt())) {
+                righe << riga;
+                if (ordine)
+                    ordini << ds.rowValue(riga, ordine->index()).toInt();
+            }
+        }
+        TwunFiscImpMultiSelect::CancellaRighe(ds, righe);
+        return ordini;
+    };
+    const QList<int> ordiniQuadro = cancella(m_tabelle.quadro, m_contesto.SezioneCorrente());
+    const QList<int> ordiniAltro = cancella(m_tabelle.altroQuadro, m_contesto.SezioneAltra());
+    cancella(m_tabelle.e1, TDmaUtil::QuadroE1);
     // The paying entities of the rows deleted go with them: they name their
     // row by the person's registry id and the row's ORDINE, which the new
-    // rows may take again.
-    const QList<int> cancellati = TZepDma::CancellaRigheIscritto(
-        m_tabelle.d0.fieldByName(TZepDma::CampoIscritto).asInteger(), {&m_tabelle.versantiE0, &m_tabelle.versantiV1});
+    // rows may take again. Those of another job's rows stay.
+    QList<int> cancellati;
+    if (!altroLavoro) {
+        cancellati = TZepDma::CancellaRigheIscritto(iscritto, {&m_tabelle.versantiE0, &m_tabelle.versantiV1});
+    } else {
+        const bool correnteE0 = m_contesto.SezioneCorrente() == TDmaUtil::QuadroE0;
+        const QList<int> &ordiniE0 = correnteE0 ? ordiniQuadro : ordiniAltro;
+        const QList<int> &ordiniV1 = correnteE0 ? ordiniAltro : ordiniQuadro;
+        const QString campi = TZepDma::CampoIscritto + QLatin1Char(';') + TZepDma::CampoOrdine;
+        for (const auto &[versanti, ordini] :
+             QList<std::pair<DataSet *, QList<int>>>{{&m_tabelle.versantiE0, ordiniE0},
+                                                     {&m_tabelle.versantiV1, ordiniV1}}) {
+            int n = 0;
+            for (const int o : ordini)
+                n += TwunFiscImpMultiSelect::CancellaRighe(*versanti, campi, {Value(iscritto), Value(o)});
+            cancellati << n;
+        }
+    }
     QList<DataSet *> cambiati;
     if (cancellati.value(0) > 0)
         cambiati << &m_tabelle.versantiE0;

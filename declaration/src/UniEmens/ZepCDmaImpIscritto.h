@@ -10,6 +10,7 @@
 // row, which the section rows name, is the person's one row whatever the
 // reruns (a row deleted and added again would leave its registry row
 // behind, kept for the section rows that named it).
+#include "DataSet.h"
 #include "Value.h"
 
 #include <QList>
@@ -58,10 +59,19 @@ public:
     // anew (its row number and registry id kept).
     void ImportaD0(const TAnagrafica &anagrafica);
     // The replaced person's section rows of the month (under its code of
-    // the D0 row and the current one) and their paying entities, which must
-    // be open; the D0 row is kept for ImportaD0. Answers the paying-entity
-    // tables whose rows went.
+    // the D0 row and the current one) of the candidate's job, and their
+    // paying entities, which must be open; the rows of another job of the
+    // person stay, and so does the D0 row, kept for ImportaD0. Answers the
+    // paying-entity tables whose rows went.
     QList<platform::DataSet *> CancellaPersona(const QString &codicePresente);
+    // Whether the person's section rows of the month (under
+    // `codicePresente` or the current code) hold rows of the candidate's
+    // job (CampoCompenso the candidate's, or none) and of another job.
+    struct TLavori {
+        bool proprio = false;
+        bool altro = false;
+    };
+    TLavori Lavori(const QString &codicePresente) const;
     // "Aggiungi" to the D0 row of an earlier fiscal code: the row and its
     // section rows of the month take the current one.
     void CorreggiCodiceFiscale(const QString &vecchio, const platform::Value &persona);
@@ -71,6 +81,12 @@ public:
 
 private:
     bool Rilevante();
+    // The codes the person's rows of the month may stand under.
+    QStringList Codici(const QString &codicePresente) const;
+    // Whether a section row (of `riga`) stands under one of `codici` in the
+    // month; `lavoro`: its compensation (null for none).
+    bool DellaPersona(const platform::DataSet &ds, const QString &sezione, const platform::Bookmark &riga,
+                      const QStringList &codici, platform::Value &lavoro) const;
 
     TZepDmaImpContesto &m_contesto;
     TTabelle m_tabelle;

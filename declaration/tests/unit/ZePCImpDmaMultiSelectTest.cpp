@@ -163,6 +163,23 @@ protected:
         return n;
     }
 
+    // A person's rows of the month and the pension base they declare.
+    static std::string Stato(int d0, int e0, int e1, const Currency &pensione)
+    {
+        return QStringLiteral("%1 D0, %2 E0, %3 E1, %4")
+            .arg(d0)
+            .arg(e0)
+            .arg(e1)
+            .arg(pensione.toString(2))
+            .toStdString();
+    }
+    std::string Stato(const QString &cf)
+    {
+        return Stato(Righe(TZepDma::TabellaD0, TZepDma::CampoCodiceFiscale, cf),
+                     Righe(TZepDma::TabellaE0, "SE0CODFIS", cf), Righe(TZepDma::TabellaE1, "SE1CODFIS", cf),
+                     SommaE0V1(cf, "VP_E0XXX032_IMPPENS"));
+    }
+
     RecordingServicesScope services;
     TempDatabase tdb;
     TTovDBCds store;
@@ -194,7 +211,9 @@ TEST_F(DmaImport, TheMonthOfThePermanentStaffMatchesTheArchive)
     EXPECT_EQ(esito.falliti, 0) << notifica.messaggi.join('\n').toStdString();
     // Only the fund rows of the person whose contributions end in the
     // month (DemoArchiveDma) ask for the reason.
-    EXPECT_EQ(info.filter(" - ").join('\n').toStdString(),
+    const QStringList controlli = info.mid(0, info.indexOf(QStringLiteral("******** ")
+                                                           + TZepDmaImpMultiSelect::MsgPosizioniNonImportate));
+    EXPECT_EQ(controlli.filter(" - ").join('\n').toStdString(),
               " - Impostare il motivo di sospensione (E1-10) o il tipo di cessazione (E1-11)");
     DataSet d0, e0;
     Tabella(d0, TZepDma::TabellaD0);
@@ -393,6 +412,76 @@ TEST_F(DmaImport, AFiscalCodeCorrectedInThePayrollIsThePersonsRows)
     EXPECT_EQ(Righe(TZepDma::TabellaD0, TZepDma::CampoCodiceFiscale, terzo), 1);
     EXPECT_EQ(Righe(TZepDma::TabellaE0, "SE0CODFIS", terzo), 2 * righe);
     EXPECT_EQ(Righe(TZepDma::TabellaE0, "SE0CODFIS", nuovo), 0);
+}
+
+// A person paid for two jobs of the month (another compensation moved under
+// her enrolment): the second job's rows go beside the first's under her one
+// D0 row, whatever the replace choice, and each rerun replaces each job's
+// own rows, never the other's.
+TEST_F(DmaImport, ASecondJobOfThePersonKeepsTheRowsOfBoth)
+{
+    Importa(1);
+    const QString cf = Cf(P::FirstPerson + P::PartTime);
+    const QString altro = Cf(P::FirstPerson + P::NatoAllEstero);
+    const std::string atteso =
+        Stato(1, Righe(TZepDma::TabellaE0, "SE0CODFIS", cf) + Righe(TZepDma::TabellaE0, "SE0CODFIS", altro),
+              Righe(TZepDma::TabellaE1, "SE1CODFIS", cf) + Righe(TZepDma::TabellaE1, "SE1CODFIS", altro),
+              SommaE0V1(cf, "VP_E0XXX032_IMPPENS") + SommaE0V1(altro, "VP_E0XXX032_IMPPENS"));
+    ASSERT_GT(Righe(TZepDma::TabellaE0, "SE0CODFIS", altro), 0);
+    tdb.db().execute(QStringLiteral("UPDATE TANAPER_POSIZIONI SET IANACAGID = (SELECT IANACAGID FROM TANACAG_MATRICOLE "
+                                    "WHERE SANACAGCODE = '%1') WHERE IANAPERID = (SELECT IANAPERID FROM "
+                                    "TACOM_COMPENSI WHERE IACOMID = %2)")
+                         .arg(P::FirstPerson + P::PartTime + 1)
+                         .arg(Acom(P::FirstPerson + P::NatoAllEstero)));
+    for (const int modo :
+         {int(TwunFiscImpMultiSelect::SovrascriviSempre), int(TwunFiscImpMultiSelect::SovrascriviSempre),
+          int(TwunFiscImpMultiSelect::NonSovrascrivere)}) {
+        SCOPED_TRACE(modo);
+        const auto esito = Importa(1, modo);
+        EXPECT_EQ(esito.falliti, 0) << notifica.messaggi.join('\n').toStdString();
+        EXPECT_EQ(Stato(cf), atteso);
+    }
+}
+
+// A public-sector person given another's fiscal code in the payroll: neither
+// is imported, both named, and the rows of the code stay as the earlier run
+// made them.
+TEST_F(DmaImport, TwoPersonsWithOneCodeAreNamedAndNeitherOverwritesTheOther)
+{
+    Importa(1);
+    const QString cf = Cf(P::FirstPerson + P::PartTime);
+    const QString altro = Cf(P::FirstPerson + P::NatoAllEstero);
+    const std::string prima = Stato(cf);
+    tdb.db().execute(
+        QStringLiteral("UPDATE TANA_ANAGRAFICHE SET SANACODFISCALE = '%1' WHERE SANACODFISCALE = '%2'").arg(cf, altro));
+    const auto esito = Importa(1);
+    EXPECT_EQ(esito.esclusi, 2);
+    ASSERT_EQ(esito.nonImportati.size(), 2);
+    for (const QString &riga : esito.nonImportati)
+        EXPECT_TRUE(riga.contains(TwunFiscImpMultiSelect::MotivoCodiceFiscaleCondiviso.arg(cf, QString())))
+            << riga.toStdString();
+    EXPECT_TRUE(info.join('\n').contains(" - Non importato: ")) << info.join('\n').toStdString();
+    EXPECT_EQ(Stato(cf), prima);
+}
+
+// After the run of one legal position the check list names the others with
+// persons paid in the month and none imported yet; a position once run is
+// no longer named.
+TEST_F(DmaImport, TheEndOfARunNamesThePositionsPaidAndNotImportedYet)
+{
+    const auto posizioni = [&] {
+        QStringList righe;
+        const qsizetype titolo = info.indexOf(QStringLiteral("******** ")
+                                              + TZepDmaImpMultiSelect::MsgPosizioniNonImportate);
+        for (qsizetype i = titolo + 1; titolo >= 0 && i < info.size() && !info.at(i).startsWith("********"); ++i)
+            righe << info.at(i).section(QLatin1Char(' '), 2, 2);
+        return righe.join(' ').toStdString();
+    };
+    Importa(1);
+    EXPECT_EQ(posizioni(), QStringLiteral("2 11 %1").arg(P::TnoSenzaAliquotaAmm).toStdString())
+        << info.join('\n').toStdString();
+    Importa(P::TnoSenzaAliquotaAmm);
+    EXPECT_EQ(posizioni(), "2 11") << info.join('\n').toStdString();
 }
 
 // A person ended by a warning or an assertion after some of its rows were

@@ -126,16 +126,16 @@ TEST_F(ZepImpDipendentiDatiSuArchivio, WeeksDaysHoursAndExemptionOfTheRows)
 {
     // Full time from the 11th, 18 INPS days, the salary and 13th-month
     // exemptions (30.00 at 3 % is a 13th-month base of 1,000.00).
-    Persona pieno = persona("Settimane", "STTPRV80A01A944A", {inps(3, "2000")});
+    Persona pieno = persona("Settimane", "STTPRV80A01A944N", {inps(3, "2000")});
     pieno.inizio = d(3, 11);
     pieno.periodi = {Periodo{d(3, 11), d(3, 31), 20}};
     // Part time without a part-time period: its hours and no useful weeks.
-    Persona orePt = persona("Orept", "RPTPRV80A01A944A", {inps(13, "600")});
+    Persona orePt = persona("Orept", "RPTPRV80A01A944F", {inps(13, "600")});
     orePt.periodi = {Periodo{d(3, 1), d(3, 31), 30}};
     // Part time with 52.5 INPS hours over 40 contract hours.
-    Persona pt = persona("Parziale", "PRZPRV80A01A944A", {inps(13, "1500")});
+    Persona pt = persona("Parziale", "PRZPRV80A01A944L", {inps(13, "1500")});
     // 26 INPS days for 100.00: below the minimum.
-    Persona basso = persona("Basso", "BSSPRV80A01A944A", {inps(3, "100")});
+    Persona basso = persona("Basso", "BSSPRV80A01A944Y", {inps(3, "100")});
     pt.periodi = {Periodo{d(3, 1), d(3, 31), 31, 1200, true}};
     pt.servizioStorico = 1200;
     const int acomPieno = scriviPersona(tdb.db(), pieno);
@@ -189,8 +189,8 @@ TEST_F(ZepImpDipendentiDatiSuArchivio, WeeksDaysHoursAndExemptionOfTheRows)
 
 TEST_F(ZepImpDipendentiDatiSuArchivio, ExemptionRowsThatAbortThePerson)
 {
-    Persona madri = persona("Madri", "MDRPRV80A01A944A", {inps(3, "2000")});
-    Persona diverse = persona("Diverse", "DVRPRV80A01A944A", {inps(3, "2000")});
+    Persona madri = persona("Madri", "MDRPRV80A01A944X", {inps(3, "2000")});
+    Persona diverse = persona("Diverse", "DVRPRV80A01A944E", {inps(3, "2000")});
     const int acomMadri = scriviPersona(tdb.db(), madri);
     const int acomDiverse = scriviPersona(tdb.db(), diverse);
     esonero(acomMadri, 10077, "40.00", "100");

@@ -20,7 +20,7 @@ Currency contributo(const QList<Ritenuta> &righe)
 // 1,200 minutes out of 40 hours over 31 days, with a prize of 200.00.
 Persona parziale()
 {
-    Persona p = persona("Parziale", "PRZPRV80A01A944A", {inps(13, "1000")});
+    Persona p = persona("Parziale", "PRZPRV80A01A944L", {inps(13, "1000")});
     p.periodi = {Periodo{{2024, 3, 1}, {2024, 3, 31}, 31, 1200, true}};
     p.servizioStorico = 1200;
     p.iis = {inps(13, "50")};
@@ -35,21 +35,21 @@ using ZepImpDipendenti = ImportTest;
 
 TEST_F(ZepImpDipendenti, EmployeeRowsOfTheMonthFieldByField)
 {
-    Persona pieno = persona("Pieno", "PNIPRV80A01A944A", {inps(3, "2000")});
+    Persona pieno = persona("Pieno", "PNIPRV80A01A944D", {inps(3, "2000")});
     pieno.iis = {inps(3, "100")};
     pieno.regimePost95 = 0;
-    Persona assunto = persona("Assunto", "SSNPRV80A01A944A", {inps(3, "1333.33")});
+    Persona assunto = persona("Assunto", "SSNPRV80A01A944S", {inps(3, "1333.33")});
     assunto.inizio = {2024, 3, 11};
     assunto.periodi = {Periodo{{2024, 3, 11}, {2024, 3, 31}, 20}};
-    Persona cessato = persona("Cessato", "CSSPRV80A01A944A", {inps(3, "1000")});
+    Persona cessato = persona("Cessato", "CSSPRV80A01A944D", {inps(3, "1000")});
     cessato.fine = {2024, 3, 15};
     cessato.periodi = {Periodo{{2024, 3, 1}, {2024, 3, 15}, 15}};
-    const Persona zero = persona("Zero", "ZREPRV80A01A944A", {inps(3, "0")});
-    Persona misto = persona("Misto", "MSTPRV80A01A944A", {inps(3, "1000"), inps(13, "500")});
+    const Persona zero = persona("Zero", "ZREPRV80A01A944R", {inps(3, "0")});
+    Persona misto = persona("Misto", "MSTPRV80A01A944S", {inps(3, "1000"), inps(13, "500")});
     misto.periodi = {Periodo{{2024, 3, 1}, {2024, 3, 15}, 15}, Periodo{{2024, 3, 16}, {2024, 3, 31}, 16, 1200, true}};
     // A period without dates, its register's only one, is dated by the
     // register: from the 5th.
-    Persona senzaDate = persona("Senzadate", "SNZPRV80A01A944A", {inps(3, "1500")});
+    Persona senzaDate = persona("Senzadate", "SNZPRV80A01A944Q", {inps(3, "1500")});
     senzaDate.registroDal = {2024, 3, 5};
     senzaDate.periodi = {Periodo{QDate(), QDate()}};
     const Persona pt = parziale();
@@ -126,7 +126,7 @@ TEST_F(ZepImpDipendenti, EmployeeRowsOfTheMonthFieldByField)
 TEST_F(ZepImpDipendenti, AccessoryPayOnItsOwnNumberOrCountedAsFullTime)
 {
     const Persona pt = parziale();
-    Persona pieno = persona("Pieno", "PNIPRV80A01A944A", {inps(3, "2000")});
+    Persona pieno = persona("Pieno", "PNIPRV80A01A944D", {inps(3, "2000")});
     pieno.premio = inps(3, "300");
     pieno.storico10001 = euro("1999.49");
     const QList<int> compensi{scriviPersona(tdb.db(), pt), scriviPersona(tdb.db(), pieno)};
@@ -169,12 +169,12 @@ TEST_F(ZepImpDipendenti, AFailingPersonIsRolledBackAndReportedTheOthersStay)
     // before anything is written.
     parametro("TipoContribuzione", "71");
     const Ritenuta senzaQuotaDipendente{3, euro("2000"), Currency(), euro("476.20")};
-    const Persona primo = persona("Primo", "PRMPRV80A01A944A", {senzaQuotaDipendente});
-    Persona premio = persona("Premio", "PRMPRV80A01A944B", {senzaQuotaDipendente});
+    const Persona primo = persona("Primo", "PRMPRV80A01A944G", {senzaQuotaDipendente});
+    Persona premio = persona("Premio", "PRMPRV80A01A945K", {senzaQuotaDipendente});
     premio.premio = inps(3, "200");
-    Persona storico = persona("Storico", "STRPRV80A01A944A", {senzaQuotaDipendente});
+    Persona storico = persona("Storico", "STRPRV80A01A944H", {senzaQuotaDipendente});
     storico.periodi = {Periodo{QDate(), QDate()}, Periodo{}};
-    const Persona ultimo = persona("Ultimo", "LTMPRV80A01A944A", {senzaQuotaDipendente});
+    const Persona ultimo = persona("Ultimo", "LTMPRV80A01A944J", {senzaQuotaDipendente});
     const TwunFiscImpMultiSelect::Esito esito = importa(
         {scriviPersona(tdb.db(), primo), scriviPersona(tdb.db(), premio), scriviPersona(tdb.db(), storico),
          scriviPersona(tdb.db(), ultimo)});
@@ -195,7 +195,7 @@ TEST_F(ZepImpDipendenti, AFailingPersonIsRolledBackAndReportedTheOthersStay)
 
 TEST_F(ZepImpDipendenti, ReplaceChoiceKeepsOrReplacesThePersonsRowsInBothTables)
 {
-    const Persona pieno = persona("Pieno", "PNIPRV80A01A944A", {inps(3, "2000")});
+    const Persona pieno = persona("Pieno", "PNIPRV80A01A944D", {inps(3, "2000")});
     const int acom = scriviPersona(tdb.db(), pieno);
     importa({acom});
     // The user changed the row; the person is a collaborator too.
@@ -222,6 +222,135 @@ TEST_F(ZepImpDipendenti, ReplaceChoiceKeepsOrReplacesThePersonsRowsInBothTables)
     imp.Sovrascrittura = TwunFiscImpMultiSelect::SovrascriviSempre;
     EXPECT_EQ(importa({acom}).importati, 1);
     EXPECT_EQ(stato(), "1 2000 0");
+}
+
+namespace {
+
+// The declared taxable of each row of the code, in order.
+QStringList imponibili(const QList<QMap<QString, Value>> &righe)
+{
+    QStringList out;
+    for (const auto &r : righe)
+        out << r.value("Imponibile").toCurrency().toString(0);
+    out.sort();
+    return out;
+}
+
+} // namespace
+
+// A person paid for two jobs in the month (a second compensation under her
+// enrolment): each job is a row of its own, found by its compensation, so a
+// re-import replaces each job's own rows and never another job's.
+TEST_F(ZepImpDipendenti, ASecondJobIsAddedBesideTheFirstAndEachReimportReplacesItsOwnRows)
+{
+    const Persona doppia = persona("Doppia", "DPPPRV80A01A944T", {inps(3, "2000")});
+    const Persona altra = persona("Altra", "SCNPRV80A01A945G", {inps(3, "1500")});
+    const int primo = scriviPersona(tdb.db(), doppia);
+    const int secondo = scriviPersona(tdb.db(), altra);
+    tdb.db().execute(QStringLiteral("UPDATE TANAPER_POSIZIONI SET IANACAGID = (SELECT P.IANACAGID FROM "
+                                    "TANAPER_POSIZIONI P JOIN TACOM_COMPENSI C ON C.IANAPERID = P.IANAPERID WHERE "
+                                    "C.IACOMID = %1) WHERE IANAPERID = (SELECT IANAPERID FROM TACOM_COMPENSI WHERE "
+                                    "IACOMID = %2)")
+                         .arg(primo)
+                         .arg(secondo));
+    EXPECT_EQ(importa({primo, secondo}).importati, 2);
+    EXPECT_EQ(imponibili(dipendente(doppia.codiceFiscale)), QStringList({"1500", "2000"}));
+    // A collaborator row of the second job, as a run would have made it.
+    imp.cdsColl.append();
+    imp.cdsColl.fieldByName("CFCollaboratore").setAsString(doppia.codiceFiscale);
+    imp.cdsColl.fieldByName("AnnoMeseDenuncia").setAsString("2024-03");
+    platform::SqlQuery persona(tdb.db());
+    persona.setSql(QStringLiteral("SELECT IANAID FROM TACOM_COMPENSI JOIN TANAPER_POSIZIONI USING (IANAPERID) JOIN "
+                                  "TANACAG_MATRICOLE USING (IANACAGID) WHERE IACOMID = %1")
+                       .arg(secondo));
+    persona.open();
+    imp.cdsColl.fieldByName(TwunFiscImpMultiSelect::CampoPersona).setValue(persona.value(0));
+    imp.cdsColl.fieldByName(TwunFiscImpMultiSelect::CampoCompenso).setValue(secondo);
+    imp.cdsColl.post();
+    const auto collaboratore = [&] {
+        return righe(TZepImpMultiSelect::TabellaCollaboratori, "CFCollaboratore", doppia.codiceFiscale).size();
+    };
+
+    for (const QList<int> &run : {QList<int>{primo, secondo}, QList<int>{primo}, QList<int>{secondo, primo}}) {
+        const auto esito = importa(run);
+        EXPECT_EQ(esito.importati, run.size());
+        EXPECT_TRUE(esito.nonImportati.isEmpty()) << esito.nonImportati.join('\n').toStdString();
+        EXPECT_EQ(imponibili(dipendente(doppia.codiceFiscale)), QStringList({"1500", "2000"}));
+        if (run.size() == 2)
+            break;
+        EXPECT_EQ(collaboratore(), 1) << "the first job's run leaves the second's";
+    }
+    EXPECT_EQ(collaboratore(), 0) << "the second job's run replaced its own row";
+    imp.Sovrascrittura = TwunFiscImpMultiSelect::NonSovrascrivere;
+    EXPECT_EQ(importa({primo, secondo}).saltati, 2);
+    EXPECT_EQ(imponibili(dipendente(doppia.codiceFiscale)), QStringList({"1500", "2000"}));
+}
+
+// Two payroll persons under one fiscal code: neither is imported while the
+// payroll holds it twice, each named with the other, and the rows imported
+// before stay the first person's; the others are imported as usual.
+TEST_F(ZepImpDipendenti, TwoPayrollPersonsWithOneCodeAreNamedAndLeftOutNeitherReplacesTheOther)
+{
+    const Persona prima = persona("Prima", "NPRPRV80A01A944L", {inps(3, "2000")});
+    Persona seconda = persona("Seconda", prima.codiceFiscale, {inps(3, "1500")});
+    const Persona terza = persona("Terza", "LTRPRV80A01A944Z", {inps(3, "1000")});
+    const int a = scriviPersona(tdb.db(), prima);
+    importa({a});
+    const int b = scriviPersona(tdb.db(), seconda);
+    const int c = scriviPersona(tdb.db(), terza);
+    const auto esito = importa({a, b, c});
+    EXPECT_EQ(esito.importati, 1);
+    EXPECT_EQ(esito.esclusi, 2);
+    const QString motivo = TwunFiscImpMultiSelect::MotivoCodiceFiscaleCondiviso;
+    EXPECT_EQ(esito.nonImportati, QStringList({"Prima Prova: " + motivo.arg(prima.codiceFiscale, "Seconda Prova"),
+                                               "Seconda Prova: " + motivo.arg(prima.codiceFiscale, "Prima Prova")}));
+    EXPECT_EQ(imponibili(dipendente(prima.codiceFiscale)), QStringList{"2000"});
+    EXPECT_EQ(dipendente(terza.codiceFiscale).size(), 1);
+    EXPECT_EQ(services->messageTexts().filter("Seconda Prova").size(), 3) << "each named, and at the end";
+}
+
+// A code INPS would refuse leaves out its person alone, named with the
+// reason and counted among those not imported; a payroll column wider than
+// the declaration's never cuts one into another; a valid code typed in
+// lower case is declared in upper case.
+TEST_F(ZepImpDipendenti, AFiscalCodeINPSWouldRefuseLeavesOutItsPersonAloneWithTheReason)
+{
+    tdb.db().execute("ALTER TABLE TANA_ANAGRAFICHE ALTER SANACODFISCALE TYPE VARCHAR(20)");
+    const QString valido = "VLDPRV80A01A944W";
+    const QString minuscolo = "MNSPRV80A01A944L";
+    const QString lungo = "LNGPRV80A01A944A";
+    struct Caso {
+        const char *cognome;
+        QString codice;
+        bool importato;
+    };
+    const QList<Caso> casi{
+        {"Valido", valido, true},
+        {"Minuscolo", minuscolo.toLower(), true},
+        {"Corto", QStringLiteral("CRTPRV80A01A944"), false},
+        {"Segno", QStringLiteral("SGN<RV80A01A944G"), false},
+        {"Spazio", QStringLiteral(" SPZPRV80A01A944S"), false},
+        {"Controllo", QStringLiteral("CNTPRV80A01A944B"), false},
+        {"Lungo", lungo + "X", false},
+    };
+    QList<int> compensi;
+    QStringList attesi;
+    for (const Caso &caso : casi) {
+        compensi << scriviPersona(tdb.db(), persona(caso.cognome, caso.codice, {inps(3, "1000")}));
+        if (!caso.importato)
+            attesi << QStringLiteral("%1 Prova: ").arg(caso.cognome)
+                          + TwunFiscImpMultiSelect::MotivoCodiceFiscaleNonValido.arg(caso.codice);
+    }
+    const auto esito = importa(compensi);
+    EXPECT_EQ(esito.importati, 2);
+    EXPECT_EQ(esito.esclusi, casi.size() - 2);
+    EXPECT_EQ(esito.nonImportati, attesi);
+    EXPECT_EQ(dipendente(valido).size(), 1);
+    EXPECT_EQ(dipendente(minuscolo).size(), 1);
+    EXPECT_TRUE(dipendente(lungo).isEmpty()) << "never cut to 16 characters";
+    platform::DataSet tabella;
+    store.Load(tabella, TZepImpMultiSelect::TabellaDipendenti);
+    EXPECT_EQ(tabella.recordCount(), 2);
 }
 
 TEST(ZepImpMultiSelect, TheAccessoryRowIsThePersonsPartTimeRowWhateverItsKind)

@@ -35,9 +35,9 @@ TEST_F(ZepImportInterrotto, ASignalRollsBackThePersonInProgressAndEndsTheRunSayi
 {
     platform::TerminationSignals segnali;
     segnali.Install();
-    const Persona primo = persona("Primo", "PRMPRV80A01A944A", {inps(3, "2000")});
-    const Persona secondo = persona("Secondo", "SCNPRV80A01A944A", {inps(3, "2100")});
-    const Persona terzo = persona("Terzo", "TRZPRV80A01A944A", {inps(3, "2200")});
+    const Persona primo = persona("Primo", "PRMPRV80A01A944G", {inps(3, "2000")});
+    const Persona secondo = persona("Secondo", "SCNPRV80A01A944C", {inps(3, "2100")});
+    const Persona terzo = persona("Terzo", "TRZPRV80A01A944W", {inps(3, "2200")});
     SegnaleAllaPersona notifica(2);
     imp.SetNotifica(&notifica);
     const TwunFiscImpMultiSelect::Esito esito = importa(

@@ -158,6 +158,28 @@ TEST_F(FplsImport, AReimportReplacesTheRowNeverAddsToItAndAProfessionalsOwnContr
     EXPECT_EQ(Righe(r), 0);
 }
 
+// A worker's fiscal code corrected in the payroll: the row of the old code is
+// the worker's (its payroll person), replaced, never declared beside the
+// new one; "Chiedi conferma" names both codes.
+TEST_F(FplsImport, AWorkerWhoseCodeWasCorrectedInThePayrollIsReplacedNotDeclaredTwice)
+{
+    ASSERT_TRUE(imp.Prepara());
+    imp.Importa();
+    DataSet r;
+    ASSERT_EQ(Righe(r), 1);
+    const QString vecchio = r.fieldByName("CFLavoratore").asString();
+    EXPECT_EQ(r.fieldValue(TwunFiscImpMultiSelect::CampoPersona), imp.xqcMultiSelect.fieldValue("IANAID"));
+    const QString nuovo = CorreggiCodiceFiscale(tdb.db(), vecchio);
+    imp.Sovrascrittura = TwunFiscImpMultiSelect::ChiediConferma;
+    notifica.risposte = {true};
+    EXPECT_EQ(imp.Importa().importati, 1);
+    ASSERT_EQ(notifica.domande.size(), 1);
+    EXPECT_TRUE(notifica.domande.first().contains(vecchio) && notifica.domande.first().contains(nuovo))
+        << notifica.domande.first().toStdString();
+    ASSERT_EQ(Righe(r), 1);
+    EXPECT_EQ(r.fieldByName("CFLavoratore").asString(), nuovo);
+}
+
 TEST_F(FplsImport, AFailingDeclarantEndsTheRunBeforeAnyPersonAndKeepsNothingOfItself)
 {
     Parametro("SOSTITUTO", true);

@@ -122,4 +122,9 @@ bool FiscalCode::isNumeric(const QString &code)
     return re.match(code).hasMatch();
 }
 
+bool FiscalCode::isDeclarable(const QString &code)
+{
+    return isValid(code) || isNumeric(code);
+}
+
 } // namespace payroll

@@ -36,6 +36,9 @@ public:
     // True for eleven digits: the code of a company, or the provisional code
     // a person is given until the personal one is issued.
     static bool isNumeric(const QString &code);
+    // True for a code a person can be declared under: isValid or isNumeric,
+    // as it stands (no blank around it, upper case).
+    static bool isDeclarable(const QString &code);
 
     // The surname and name parts alone (three letters each).
     static QString surnamePart(const QString &surname);

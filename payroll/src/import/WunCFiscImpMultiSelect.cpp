@@ -3,6 +3,7 @@
 #include "TovUCdsUtil.h"
 #include "tovUDBCdsImportazione.h"
 #include "WunUUtil.h"
+#include "archive/FiscalCode.h"
 #include "tovCQueryText.h"
 
 #include "Database.h"
@@ -32,6 +33,9 @@ const QString TwunFiscImpMultiSelect::MsgGiaPresente = QStringLiteral(
 const QString TwunFiscImpMultiSelect::MsgFineOperazione = QStringLiteral("Fine operazione");
 const QString TwunFiscImpMultiSelect::MotivoSenzaCodiceFiscale = QStringLiteral("senza codice fiscale");
 const QString TwunFiscImpMultiSelect::CampoPersona = QStringLiteral("IANAID");
+const QString TwunFiscImpMultiSelect::CampoCompenso = QStringLiteral("IACOMID");
+const QString TwunFiscImpMultiSelect::MotivoCodiceFiscaleNonValido = QStringLiteral("codice fiscale \"%1\" non valido");
+const QString TwunFiscImpMultiSelect::MotivoCodiceFiscaleCondiviso = QStringLiteral("codice fiscale %1 anche di %2");
 const QString TwunFiscImpMultiSelect::MsgInterrotta = QStringLiteral("L'importazione è stata interrotta.");
 
 namespace {
@@ -187,6 +191,7 @@ TwunFiscImpMultiSelect::Esito TwunFiscImpMultiSelect::Importa(const QList<Bookma
         RileggiTabelle();
     }
     PrimaDiImportare();
+    LeggiCodiciCondivisi();
     const platform::Field *sostituto = campo(m_parametri, QStringLiteral("SOSTITUTO"));
     if (sostituto && !sostituto->isNull() && sostituto->asBoolean()) {
         // The declarant is the year's: another month's import may write it.
@@ -460,6 +465,71 @@ bool TwunFiscImpMultiSelect::CodiceFiscalePresente(const QString &codiceFiscale)
     return false;
 }
 
+QString TwunFiscImpMultiSelect::CodiceFiscaleDaScrivere(const QString &codiceFiscale)
+{
+    // Blanks after the code are the column's padding, not the code's; one
+    // before it makes a code of its own, which the check refuses.
+    qsizetype fine = codiceFiscale.size();
+    while (fine > 0 && codiceFiscale.at(fine - 1).isSpace())
+        --fine;
+    return codiceFiscale.left(fine).toUpper();
+}
+
+void TwunFiscImpMultiSelect::LeggiCodiciCondivisi()
+{
+    m_codiciCondivisi.clear();
+    qquAppoggio.close();
+    TovQueryText().AssignSQL(QStringLiteral("QRY_ANA_CF_CONDIVISI"), qquAppoggio);
+    qquAppoggio.bind(QStringLiteral("IDWGID"), Value(TWunUtil::DwgIdCorrente()));
+    qquAppoggio.open();
+    for (; !qquAppoggio.eof(); qquAppoggio.next())
+        m_codiciCondivisi[qquAppoggio.value(QStringLiteral("CODICE")).toString()].append(
+            {qquAppoggio.value(QStringLiteral("IANAID")).toInt(),
+             qquAppoggio.value(QStringLiteral("SANACOGNOME")).toString().trimmed() + QLatin1Char(' ')
+                 + qquAppoggio.value(QStringLiteral("SANANOME")).toString().trimmed()});
+    qquAppoggio.close();
+}
+
+bool TwunFiscImpMultiSelect::CodiceFiscaleImportabile(const QString &codiceFiscale)
+{
+    if (!CodiceFiscalePresente(codiceFiscale))
+        return false;
+    const QString persona = Cognome().trimmed() + QLatin1Char(' ') + Nome().trimmed();
+    // A code INPS would refuse stops the file of every person at its last
+    // step: the person is left out here, named, and the others go on.
+    if (!payroll::FiscalCode::isDeclarable(CodiceFiscaleDaScrivere(codiceFiscale))) {
+        SegnaEscluso(MotivoCodiceFiscaleNonValido.arg(codiceFiscale));
+        Notifica().Messaggio(QStringLiteral("ATTENZIONE!!! Codice fiscale non valido (lunghezza, caratteri o "
+                                            "carattere di controllo) : %1 - CF: \"%2\"%3Il dipendente non è "
+                                            "importato (i suoi dati già importati restano come erano): correggere "
+                                            "il codice nelle paghe e ripetere l'importazione.")
+                                 .arg(persona, codiceFiscale, CrLf),
+                             MessageType::Error);
+        return false;
+    }
+    // Two payroll persons under one code: either would replace the other's
+    // rows, or both would be declared as one worker. None of them is
+    // imported while the payroll holds the code more than once.
+    const QString codice = CodiceFiscaleDaScrivere(codiceFiscale);
+    const auto condiviso = m_codiciCondivisi.constFind(codice);
+    if (condiviso == m_codiciCondivisi.constEnd())
+        return true;
+    const int io = PersonaPaghe().isEmpty() ? 0 : PersonaPaghe().toInt();
+    QStringList altri;
+    for (const auto &[chi, nome] : condiviso.value())
+        if (chi != io)
+            altri << nome;
+    if (altri.isEmpty())
+        return true;
+    SegnaEscluso(MotivoCodiceFiscaleCondiviso.arg(codice, altri.join(QStringLiteral(", "))));
+    Notifica().Messaggio(QStringLiteral("ATTENZIONE!!! Il codice fiscale %1 di %2 è anche di %3 nelle paghe.%4"
+                                        "Il dipendente non è importato finché il codice non è corretto nelle paghe "
+                                        "(i suoi dati già importati restano come erano).")
+                             .arg(codice, persona, altri.join(QStringLiteral(", ")), CrLf),
+                         MessageType::Error);
+    return false;
+}
+
 bool TwunFiscImpMultiSelect::SostituireDati(const QStringList &altriCodici, const QString &codiceFiscale)
 {
     bool sostituire = false;
@@ -488,10 +558,49 @@ platform::Value TwunFiscImpMultiSelect::PersonaPaghe() const
     return persona ? persona->value() : Value::null();
 }
 
+platform::Value TwunFiscImpMultiSelect::CompensoPaghe() const
+{
+    const platform::Field *compenso = xqcMultiSelect.findField(CampoCompenso);
+    return compenso ? compenso->value() : Value::null();
+}
+
 void TwunFiscImpMultiSelect::SegnaPersona(DataSet &dataSet) const
 {
     if (platform::Field *campo = dataSet.findField(CampoPersona))
         campo->setValue(PersonaPaghe());
+    if (platform::Field *campo = dataSet.findField(CampoCompenso))
+        campo->setValue(CompensoPaghe());
+}
+
+QList<Bookmark> TwunFiscImpMultiSelect::RigheDelCompenso(const DataSet &dataSet, const QString &campoCodice,
+                                                         const QString &campoPeriodo, const Value &periodo,
+                                                         const QString &codiceFiscale) const
+{
+    QList<Bookmark> righe;
+    if (!dataSet.isActive())
+        return righe;
+    const platform::Field *fPersona = dataSet.findField(CampoPersona);
+    const platform::Field *fCompenso = dataSet.findField(CampoCompenso);
+    const int iCodice = dataSet.fieldByName(campoCodice).index();
+    const int iPeriodo = dataSet.fieldByName(campoPeriodo).index();
+    const Value persona = PersonaPaghe();
+    const Value compenso = CompensoPaghe();
+    const QString codice = codiceFiscale.trimmed();
+    const QString mese = periodo.toString();
+    for (const Bookmark &riga : dataSet.rowBookmarks()) {
+        if (dataSet.rowValue(riga, iPeriodo).toString() != mese)
+            continue;
+        const Value diChi = fPersona ? dataSet.rowValue(riga, fPersona->index()) : Value::null();
+        const bool suo = !diChi.isEmpty() ? !persona.isEmpty() && diChi.toInt() == persona.toInt()
+                                          : dataSet.rowValue(riga, iCodice).toString().trimmed() == codice;
+        if (!suo)
+            continue;
+        const Value lavoro = fCompenso ? dataSet.rowValue(riga, fCompenso->index()) : Value::null();
+        if (!lavoro.isEmpty() && !compenso.isEmpty() && lavoro.toInt() != compenso.toInt())
+            continue;
+        righe << riga;
+    }
+    return righe;
 }
 
 QStringList TwunFiscImpMultiSelect::AltriCodici(const DataSet &dataSet, const QString &campoCodice,
@@ -499,27 +608,22 @@ QStringList TwunFiscImpMultiSelect::AltriCodici(const DataSet &dataSet, const QS
                                                 const QString &codiceFiscale) const
 {
     QStringList codici;
-    const Value persona = PersonaPaghe();
-    if (persona.isEmpty() || !dataSet.isActive() || !dataSet.findField(CampoPersona))
-        return codici;
-    // The person's column read whole (a search would scan the rows all the
-    // same, and the person's rows may stand under more than one code); the
-    // code and period columns only when the person has rows.
-    const platform::ValueList persone = dataSet.fieldValues(CampoPersona);
-    const int chi = persona.toInt();
-    platform::ValueList codiciRighe, periodi;
-    for (qsizetype i = 0; i < persone.size(); ++i) {
-        if (persone.at(i).isEmpty() || persone.at(i).toInt() != chi)
-            continue;
-        if (codiciRighe.isEmpty()) {
-            codiciRighe = dataSet.fieldValues(campoCodice);
-            periodi = dataSet.fieldValues(campoPeriodo);
-        }
-        const QString codice = codiciRighe.at(i).toString().trimmed();
-        if (periodi.at(i).toString() == periodo.toString() && codice != codiceFiscale && !codici.contains(codice))
+    const int iCodice = dataSet.isActive() ? dataSet.fieldByName(campoCodice).index() : -1;
+    for (const Bookmark &riga : RigheDelCompenso(dataSet, campoCodice, campoPeriodo, periodo, codiceFiscale)) {
+        const QString codice = dataSet.rowValue(riga, iCodice).toString().trimmed();
+        if (codice != codiceFiscale.trimmed() && !codici.contains(codice))
             codici << codice;
     }
     return codici;
+}
+
+int TwunFiscImpMultiSelect::CancellaRighe(DataSet &dataSet, const QList<Bookmark> &righe)
+{
+    for (const Bookmark &riga : righe) {
+        dataSet.gotoBookmark(riga);
+        dataSet.deleteRecord();
+    }
+    return int(righe.size());
 }
 
 int TwunFiscImpMultiSelect::CancellaRighe(DataSet &dataSet, const QString &campi, const platform::ValueList &valori)

@@ -60,6 +60,7 @@
 #include <QStringList>
 #include <exception>
 #include <memory>
+#include <utility>
 
 class TTovDBCdsImportazione;
 class TUqQueryCollection;
@@ -109,6 +110,16 @@ public:
     // it came from (the candidate's "IANAID"); tables made before it
     // existed lack it, and their rows are found by fiscal code alone.
     static const QString CampoPersona;
+    // The field of a declaration table's row that names the compensation
+    // (the job, the candidate's "IACOMID") it came from: the replace choice
+    // applies to the rows of the job being imported, never to those of
+    // another job of the same person. Rows without it (made before it
+    // existed, or typed in the windows) are the person's whatever the job.
+    static const QString CampoCompenso;
+    // The reasons of a person left out for its fiscal code: "codice fiscale
+    // \"%1\" non valido" and "codice fiscale %1 anche di %2".
+    static const QString MotivoCodiceFiscaleNonValido;
+    static const QString MotivoCodiceFiscaleCondiviso;
     // The end of a run stopped by what is no person's fault: "L'importazione
     // è stata interrotta."
     static const QString MsgInterrotta;
@@ -184,6 +195,23 @@ public:
     // person is committed without rows and counted among those not
     // imported (Esito::esclusi, Esito::nonImportati).
     bool CodiceFiscalePresente(const QString &codiceFiscale);
+    // The fiscal code of the payroll (`codiceFiscale`, as it stands) checked
+    // before any row is written: present (CodiceFiscalePresente), of the
+    // form INPS takes (payroll::FiscalCode::isDeclarable of
+    // CodiceFiscaleDaScrivere: no blank before it, no character or length
+    // of its own, its control character right) and no other payroll
+    // person's of the employer group (CodiciCondivisi).
+    // False, after an error message naming the person, the code and why:
+    // the person is committed without rows and counted among those not
+    // imported with the reason, and the others' rows are written as usual.
+    bool CodiceFiscaleImportabile(const QString &codiceFiscale);
+    // The code a row carries: the payroll's, in upper case, without the
+    // blanks after it.
+    static QString CodiceFiscaleDaScrivere(const QString &codiceFiscale);
+    // The fiscal codes (upper case, without blanks around) that two or more
+    // payroll persons of the employer group hold, each with "SURNAME NAME"
+    // of every such person by payroll person (IANAID); read once per run.
+    const QHash<QString, QList<std::pair<int, QString>>> &CodiciCondivisi() const { return m_codiciCondivisi; }
     // For a person whose rows are already in a table: true when they are to
     // be replaced ("Sovrascrivi sempre", or "Chiedi conferma" answered Yes
     // to surname + " " + name + " " + " :  " + "Dipendente già presente in
@@ -192,16 +220,29 @@ public:
     // payroll person stand, when not `codiceFiscale` (a code corrected in
     // the payroll since): the question names them and the current one.
     bool SostituireDati(const QStringList &altriCodici = {}, const QString &codiceFiscale = {});
-    // The candidate's payroll person (IANAID; null when the list lacks it).
+    // The candidate's payroll person (IANAID) and compensation (IACOMID);
+    // null when the list lacks it.
     platform::Value PersonaPaghe() const;
+    platform::Value CompensoPaghe() const;
     // The row of `dataSet` in insert or edit state marked as the candidate's
-    // (CampoPersona), when the table has the field.
+    // (CampoPersona) and its compensation's (CampoCompenso), for each of
+    // the two fields the table has.
     void SegnaPersona(platform::DataSet &dataSet) const;
-    // The fiscal codes other than `codiceFiscale` of the rows of `dataSet`
-    // whose CampoPersona is the candidate's payroll person and whose
-    // `campoPeriodo` holds `periodo` (the order met, each once).
+    // The rows of `dataSet` whose `campoPeriodo` holds `periodo` that are the
+    // candidate's job's: the person's (marked as its payroll person, or
+    // under `codiceFiscale` and marked as no other payroll person) and not
+    // marked as another compensation (CampoCompenso). In the table's order.
+    QList<platform::Bookmark> RigheDelCompenso(const platform::DataSet &dataSet, const QString &campoCodice,
+                                               const QString &campoPeriodo, const platform::Value &periodo,
+                                               const QString &codiceFiscale) const;
+    // The codes other than `codiceFiscale` under which the candidate's
+    // RigheDelCompenso stand (corrected in the payroll since), in the order
+    // met, each once.
     QStringList AltriCodici(const platform::DataSet &dataSet, const QString &campoCodice, const QString &campoPeriodo,
                             const platform::Value &periodo, const QString &codiceFiscale) const;
+    // Deletes the rows (each saved as its table's events say); answers how
+    // many.
+    static int CancellaRighe(platform::DataSet &dataSet, const QList<platform::Bookmark> &righe);
     // Deletes every row of the dataset whose key fields ("F1;F2") hold the
     // values; answers how many.
     static int CancellaRighe(platform::DataSet &dataSet, const QString &campi, const platform::ValueList &valori);
@@ -295,6 +336,8 @@ private:
     // move to a key's row through them, or by a search.
     QHash<int, int> RigheDelleChiavi() const;
     bool VaiAllaRiga(const QHash<int, int> &righe, int chiave);
+    // CodiciCondivisi read from the payroll (QRY_ANA_CF_CONDIVISI).
+    void LeggiCodiciCondivisi();
 
     TwunNotificaServizi m_notificaServizi;
     IwunNotificaImport *m_notifica = nullptr;
@@ -304,5 +347,6 @@ private:
     bool m_saltato = false;
     QString m_motivoEscluso; // of the person in progress: excluded, or why it failed
     QStringList m_nonImportati;
+    QHash<QString, QList<std::pair<int, QString>>> m_codiciCondivisi;
     bool m_personaInCorso = false;
 };
