@@ -866,7 +866,7 @@ void Filler::writeYear(int year)
         else
             m_w.row(t, {id, anf, code, Currency::fromInt(from), Currency::fromInt(to), Currency::fromInt(amount)});
     };
-    // The published brackets of each year (docs/ARCHIVE.md).
+    // The published brackets of each year (docs/ARCHIVE_TABLES.md).
     if (year < 2014) {
         bracket("TTDLA_DETRLAVORO", 1, 0, 8000, 1840, 1380, 690);
         bracket("TTDLA_DETRLAVORO", 2, 8000, 15000, 1338);

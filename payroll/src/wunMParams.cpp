@@ -9,6 +9,7 @@
 #include "SqlQuery.h"
 #include "UqMessages.h"
 #include "tovCQueryText.h"
+#include "wunUCalcoliAnno.h"
 
 #include <QDir>
 #include <QVariant>
@@ -20,7 +21,8 @@ TdmWunParams *dmWunParams = nullptr;
 const QString TdmWunParams::ParamsGroup = QStringLiteral("UQUC_Params");
 const QString TdmWunParams::AnfIdParam = QStringLiteral("UQUP_AnfId");
 const QString TdmWunParams::DwgIdParam = QStringLiteral("UQUP_DwgId");
-const QString TdmWunParams::UltimoAnno = QStringLiteral("2025");
+// The last year with rules of its own: a year after it is refused.
+const QString TdmWunParams::UltimoAnno = QString::number(TWunCalcolaAnno::UltimoAnnoRegole());
 const QString TdmWunParams::PrimoAnnoPianoConti = QStringLiteral("2019");
 const QString TdmWunParams::MsgNessunDatore = QStringLiteral(
     "Nessun datore di lavoro nell'archivio: impossibile importare.");

@@ -33,7 +33,7 @@ public:
     static const QString ParamsGroup;         // "UQUC_Params"
     static const QString AnfIdParam;          // "UQUP_AnfId"
     static const QString DwgIdParam;          // "UQUP_DwgId"
-    static const QString UltimoAnno;          // "2025": the last financial year the program knows
+    static const QString UltimoAnno;          // the last financial year the program knows: the newest rules' first
     static const QString PrimoAnnoPianoConti; // "2019"
     static const int AnnoIdPianoConti = 50;   // the id of 2019, the update marker's year
     static const int ContoAmministrazione = 500001;

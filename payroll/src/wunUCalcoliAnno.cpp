@@ -47,45 +47,64 @@ TWunCalcolaAnno::~TWunCalcolaAnno() = default;
 
 // ================================================================ factory
 
+namespace {
+
+template <class Classe>
+std::unique_ptr<TWunCalcolaAnno> crea()
+{
+    return std::make_unique<Classe>();
+}
+
+// Every year whose rules changed, from its first year, with its class; a year
+// runs on the class of the last row not after it. A new year's rules are one
+// row here: the last row is also the last year the program knows
+// (TdmWunParams::UltimoAnno), and the test of this table fails when a class
+// declared in the header has no row.
+struct RegoleAnno {
+    int dal;
+    const char *classe;
+    std::unique_ptr<TWunCalcolaAnno> (*crea)();
+};
+
+constexpr RegoleAnno kRegoleAnno[] = {
+    {0, "TWunCalcolaAnno2004", crea<TWunCalcolaAnno2004>},    {2005, "TWunCalcolaAnno2005", crea<TWunCalcolaAnno2005>},
+    {2007, "TWunCalcolaAnno2007", crea<TWunCalcolaAnno2007>}, {2008, "TWunCalcolaAnno2008", crea<TWunCalcolaAnno2008>},
+    {2009, "TWunCalcolaAnno2009", crea<TWunCalcolaAnno2009>}, {2010, "TWunCalcolaAnno2010", crea<TWunCalcolaAnno2010>},
+    {2014, "TWunCalcolaAnno2014", crea<TWunCalcolaAnno2014>}, {2015, "TWunCalcolaAnno2015", crea<TWunCalcolaAnno2015>},
+    {2017, "TWunCalcolaAnno2017", crea<TWunCalcolaAnno2017>}, {2018, "TWunCalcolaAnno2018", crea<TWunCalcolaAnno2018>},
+    {2019, "TWunCalcolaAnno2019", crea<TWunCalcolaAnno2019>}, {2020, "TWunCalcolaAnno2020", crea<TWunCalcolaAnno2020>},
+    {2021, "TWunCalcolaAnno2021", crea<TWunCalcolaAnno2021>}, {2022, "TWunCalcolaAnno2022", crea<TWunCalcolaAnno2022>},
+    {2023, "TWunCalcolaAnno2023", crea<TWunCalcolaAnno2023>}, {2024, "TWunCalcolaAnno2024", crea<TWunCalcolaAnno2024>},
+    {2025, "TWunCalcolaAnno2025", crea<TWunCalcolaAnno2025>},
+};
+
+const RegoleAnno &regoleDi(int anno)
+{
+    const RegoleAnno *trovate = &kRegoleAnno[0];
+    for (const RegoleAnno &r : kRegoleAnno)
+        if (r.dal <= anno)
+            trovate = &r;
+    return *trovate;
+}
+
+} // namespace
+
 void TWunCalcolaAnno::CreaPerAnno(int anno)
 {
     TTovCalcolaAnno::SelezionaAnno(anno);
     std::unique_ptr<TWunCalcolaAnno> &corrente = oggettoCorrente();
     corrente.reset();
-    if (anno < 2005)
-        corrente = std::make_unique<TWunCalcolaAnno2004>();
-    else if (anno <= 2006)
-        corrente = std::make_unique<TWunCalcolaAnno2005>();
-    else if (anno == 2007)
-        corrente = std::make_unique<TWunCalcolaAnno2007>();
-    else if (anno == 2008)
-        corrente = std::make_unique<TWunCalcolaAnno2008>();
-    else if (anno == 2009)
-        corrente = std::make_unique<TWunCalcolaAnno2009>();
-    else if (anno <= 2013)
-        corrente = std::make_unique<TWunCalcolaAnno2010>();
-    else if (anno == 2014)
-        corrente = std::make_unique<TWunCalcolaAnno2014>();
-    else if (anno <= 2016)
-        corrente = std::make_unique<TWunCalcolaAnno2015>();
-    else if (anno == 2017)
-        corrente = std::make_unique<TWunCalcolaAnno2017>();
-    else if (anno == 2018)
-        corrente = std::make_unique<TWunCalcolaAnno2018>();
-    else if (anno == 2019)
-        corrente = std::make_unique<TWunCalcolaAnno2019>();
-    else if (anno == 2020)
-        corrente = std::make_unique<TWunCalcolaAnno2020>();
-    else if (anno == 2021)
-        corrente = std::make_unique<TWunCalcolaAnno2021>();
-    else if (anno == 2022)
-        corrente = std::make_unique<TWunCalcolaAnno2022>();
-    else if (anno == 2023)
-        corrente = std::make_unique<TWunCalcolaAnno2023>();
-    else if (anno == 2024)
-        corrente = std::make_unique<TWunCalcolaAnno2024>();
-    else
-        corrente = std::make_unique<TWunCalcolaAnno2025>();
+    corrente = regoleDi(anno).crea();
+}
+
+int TWunCalcolaAnno::UltimoAnnoRegole()
+{
+    return std::end(kRegoleAnno)[-1].dal;
+}
+
+QString TWunCalcolaAnno::ClasseDellAnno(int anno)
+{
+    return QString::fromLatin1(regoleDi(anno).classe);
 }
 
 void TWunCalcolaAnno::Rilascia()

@@ -69,6 +69,10 @@ public:
     // every later year the 2025 class; every other year from 2007 to 2024
     // its own). References to the previous object become invalid.
     static void CreaPerAnno(int anno);
+    // The first year of the newest rules: the last year the program knows.
+    static int UltimoAnnoRegole();
+    // The name of the class CreaPerAnno makes for the year.
+    static QString ClasseDellAnno(int anno);
     // Frees the current object (the end of the program does it too).
     static void Rilascia();
 

@@ -1,5 +1,5 @@
 // The payroll archive's schema: made from nothing, brought up to date from
-// an archive of an earlier script set, described by docs/ARCHIVE.md, and
+// an archive of an earlier script set, described by docs/ARCHIVE_TABLES.md, and
 // able to run every named statement and fixed statement the programs use.
 #include "ArchiveTestSupport.h"
 #include "archive/ArchiveScripts.h"
@@ -127,13 +127,13 @@ TEST(ArchiveSchema, ForeignKeysRefuseOrphanPayRows)
 TEST(ArchiveDocument, DescribesExactlyTheTablesAndColumnsOfTheScripts)
 {
     const auto fromDdl = tablesFromScripts(ArchiveScripts::series(ArchiveScripts::PayrollSeries));
-    const auto fromDoc = tablesFromDocument(readText(sourcePath("docs/ARCHIVE.md")));
+    const auto fromDoc = tablesFromDocument(readText(sourcePath("docs/ARCHIVE_TABLES.md")));
     QStringList ddlNames, docNames;
     for (const auto &t : fromDdl)
         ddlNames << t.name;
     for (const auto &t : fromDoc)
         docNames << t.name;
-    ASSERT_EQ(docNames, ddlNames) << "docs/ARCHIVE.md lists other tables (or in another order) than payroll/sql";
+    ASSERT_EQ(docNames, ddlNames) << "docs/ARCHIVE_TABLES.md lists other tables (or in another order) than payroll/sql";
     for (int i = 0; i < fromDdl.size(); ++i) {
         const TableDef &ddl = fromDdl[i];
         const TableDef &doc = fromDoc[i];
@@ -151,11 +151,11 @@ TEST(ArchiveDocument, DescribesExactlyTheTablesAndColumnsOfTheScripts)
 
 TEST(ArchiveDocument, StatementParametersAreTheDocumentedOnes)
 {
-    const auto documented = documentedStatementParameters(readText(sourcePath("docs/ARCHIVE.md")));
+    const auto documented = documentedStatementParameters(readText(sourcePath("docs/ARCHIVE_TABLES.md")));
     ASSERT_GT(documented.size(), 100);
     static const QRegularExpression word(QStringLiteral("\\b\\w+\\b"));
     for (const NamedStatement &s : catalogueStatements()) {
-        ASSERT_TRUE(documented.contains(s.name)) << s.name.toStdString() << " is not in docs/ARCHIVE.md";
+        ASSERT_TRUE(documented.contains(s.name)) << s.name.toStdString() << " is not in docs/ARCHIVE_TABLES.md";
         QSet<QString> words;
         auto it = word.globalMatch(documented.value(s.name));
         while (it.hasNext())

@@ -43,9 +43,9 @@ struct TableDef {
 };
 // Tables of the payroll scripts, in script order.
 QList<TableDef> tablesFromScripts(const QList<platform::DdlScript> &scripts);
-// Tables of docs/ARCHIVE.md, in document order.
+// Tables of docs/ARCHIVE_TABLES.md, in document order.
 QList<TableDef> tablesFromDocument(const QString &markdown);
-// Rows of the statements table of docs/ARCHIVE.md: name -> parameters text.
+// Rows of the statements table of docs/ARCHIVE_TABLES.md: name -> parameters text.
 QMap<QString, QString> documentedStatementParameters(const QString &markdown);
 
 // A test database with forced writes off (so that the many commits of the

@@ -1,12 +1,19 @@
 // The per-year rule object: the class of each year, its flags, amounts and
 // rates, and the shared bracket and no-tax-area helpers.
 #include "CalcoliTestSupport.h"
+#include "wunMParams.h"
 #include "wunUCalcoliAnno.h"
 
 #include "Exceptions.h"
 #include "SqlQuery.h"
 
+#include <QFile>
+#include <QRegularExpression>
+#include <QSet>
+
+#include <cxxabi.h>
 #include <gtest/gtest.h>
+#include <memory>
 #include <typeinfo>
 
 using namespace calcolitest;
@@ -60,6 +67,40 @@ TEST(WunCalcolaAnno, TheFactoryMakesTheClassOfTheYearAndOwnsIt)
     TWunCalcolaAnno::Rilascia();
     EXPECT_FALSE(WunCalcolaAnnoPresente());
     EXPECT_THROW(WunCalcolaAnno(), platform::EAssertionFailed) << "no rule object before the year is set";
+}
+
+// A year's rules are one row of the factory's table: every class the header
+// declares has its row, the name each row gives is the class the factory
+// makes, and the last row is the last year the program knows.
+TEST(WunCalcolaAnno, EveryRulesClassHasItsYearInTheTable)
+{
+    QFile header(QStringLiteral(ZEP_PAYROLL_SRC "/wunUCalcoliAnno.h"));
+    ASSERT_TRUE(header.open(QIODevice::ReadOnly)) << header.fileName().toStdString();
+    const QString testo = QString::fromUtf8(header.readAll());
+    QSet<QString> dichiarate;
+    for (const auto &m :
+         QRegularExpression(QStringLiteral("^class (TWunCalcolaAnno\\d{4})\\b"), QRegularExpression::MultilineOption)
+             .globalMatch(testo))
+        dichiarate.insert(m.captured(1));
+    ASSERT_GE(dichiarate.size(), 17);
+
+    const int ultimo = TWunCalcolaAnno::UltimoAnnoRegole();
+    QSet<QString> fatte;
+    for (int anno = 2003; anno <= ultimo + 1; ++anno) {
+        TWunCalcolaAnno::CreaPerAnno(anno);
+        int stato = 0;
+        std::unique_ptr<char, void (*)(void *)> nome(abi::__cxa_demangle(typeid(WunCalcolaAnno()).name(), nullptr,
+                                                                         nullptr, &stato),
+                                                     std::free);
+        ASSERT_EQ(stato, 0);
+        EXPECT_EQ(TWunCalcolaAnno::ClasseDellAnno(anno), QString::fromLatin1(nome.get())) << anno;
+        fatte.insert(TWunCalcolaAnno::ClasseDellAnno(anno));
+    }
+    TWunCalcolaAnno::Rilascia();
+    for (const QString &classe : dichiarate)
+        EXPECT_TRUE(fatte.contains(classe)) << classe.toStdString() << " has no year in the factory's table";
+    EXPECT_EQ(TWunCalcolaAnno::ClasseDellAnno(ultimo), QStringLiteral("TWunCalcolaAnno%1").arg(ultimo));
+    EXPECT_EQ(TdmWunParams::UltimoAnno, QString::number(ultimo));
 }
 
 TEST(WunCalcolaAnno, FlagsAmountsAndNamesByYear)
