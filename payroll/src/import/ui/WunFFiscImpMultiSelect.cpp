@@ -134,9 +134,11 @@ void TfmwunFiscImpMultiSelect::Avanzamento(const QString &testo, int, int)
 
 bool TfmwunFiscImpMultiSelect::StopRichiesto()
 {
-    // The clicks on "Interrompi" arrive here, between two persons.
+    // The clicks on "Interrompi" arrive here, between two persons: the
+    // user's input is let through, as the dialog is modal and its other
+    // controls are disabled while the loop runs.
     grFrame->viewport()->update();
-    platform::Services::instance().processEvents();
+    platform::Services::instance().processUserInput();
     return m_stop;
 }
 
