@@ -258,6 +258,7 @@ TEST(WunFiscImpForm, AFilterClearsTheSelectionStopEndsTheRunAndOkImportsTheRowsC
         g_righe->durante = [&] {
             EXPECT_TRUE(f.buStop->isEnabled());
             EXPECT_FALSE(f.buOk->isEnabled());
+            EXPECT_EQ(f.focusWidget(), f.buStop) << "Space stops too";
         };
         services->onUserInput([&] {
             if (!g_righe->importati.isEmpty() && !std::exchange(cliccato, true))

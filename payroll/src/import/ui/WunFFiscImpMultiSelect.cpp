@@ -97,6 +97,8 @@ TwunFiscImpMultiSelect::Esito TfmwunFiscImpMultiSelect::buOkClick()
     for (QWidget *w : fermi)
         w->setEnabled(false);
     buStop->setEnabled(true);
+    // Space and Enter stop too.
+    buStop->setFocus();
     struct Fine {
         TfmwunFiscImpMultiSelect *f;
         QList<QWidget *> fermi;
