@@ -6,6 +6,7 @@
 
 int main(int argc, char *argv[])
 {
+    TZepEMensAvvio::LocaleItaliano();
     QApplication app(argc, argv);
     return TZepEMensAvvio::Esegui(app, TZepEMensAvvio::Forma::FileLocali);
 }

@@ -5,6 +5,7 @@
 
 int main(int argc, char *argv[])
 {
+    TZepUniAvvio::LocaleItaliano();
     QApplication app(argc, argv);
     return TZepUniAvvio::Esegui(app);
 }

@@ -32,7 +32,7 @@ QStringList TZepMeseFplsExEnpals::Giorni(const QString &testo, int giorni)
 }
 
 TZepMeseFplsExEnpals::Testi TZepMeseFplsExEnpals::Componi(const QStringList &lavorati, const QStringList &copertura,
-                                                          int giorniRetribuiti)
+                                                          int giorniRetribuiti, const QString &iscritto)
 {
     const auto componi = [](const QStringList &caselle, int &pieni) {
         QString testo(caselle.size(), QLatin1Char(' '));
@@ -46,9 +46,15 @@ TZepMeseFplsExEnpals::Testi TZepMeseFplsExEnpals::Componi(const QStringList &lav
     };
     int numLavorati = 0, numCoperti = 0;
     Testi testi{componi(lavorati, numLavorati), componi(copertura, numCoperti)};
+    const auto rifiuto = [&](const QString &regola, const QString &altri, int numAltri) {
+        const QString conteggi = QStringLiteral("giorni lavorati %1, %2 %3").arg(numLavorati).arg(altri).arg(numAltri);
+        return EUqError(regola + QStringLiteral(" (")
+                        + (iscritto.isEmpty() ? conteggi : iscritto + QStringLiteral(": ") + conteggi)
+                        + QStringLiteral(")."));
+    };
     if (numCoperti != numLavorati)
-        throw EUqError(MsgGiorniCoperti);
+        throw rifiuto(MsgGiorniCoperti, QStringLiteral("giorni coperti"), numCoperti);
     if (giorniRetribuiti != numLavorati)
-        throw EUqError(MsgGiorniRetribuiti);
+        throw rifiuto(MsgGiorniRetribuiti, QStringLiteral("giorni retribuiti"), giorniRetribuiti);
     return testi;
 }

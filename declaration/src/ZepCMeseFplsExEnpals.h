@@ -33,10 +33,14 @@ public:
     // character each; an empty box is a blank). Only the totals are compared:
     // the days with a coverage code must be as many as the days worked
     // (MsgGiorniCoperti), and the days worked as many as the paid days
-    // (MsgGiorniRetribuiti); either failure raises EUqError.
+    // (MsgGiorniRetribuiti); either failure raises EUqError with the rule's
+    // text followed by the worker (`iscritto`, when given) and the two
+    // counts compared, so that the clerk knows whose grid to mend and by how
+    // much.
     struct Testi {
         QString lavorati;
         QString copertura;
     };
-    static Testi Componi(const QStringList &lavorati, const QStringList &copertura, int giorniRetribuiti);
+    static Testi Componi(const QStringList &lavorati, const QStringList &copertura, int giorniRetribuiti,
+                         const QString &iscritto = {});
 };

@@ -109,6 +109,11 @@ void CoreServices::processEvents()
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
+void CoreServices::processUserInput()
+{
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+}
+
 void CoreServices::sleep(int milliseconds)
 {
     if (milliseconds > 0)

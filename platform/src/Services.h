@@ -82,7 +82,14 @@ public:
     virtual void hideWaitForm() = 0;
 
     // Lets the window system paint (a long operation shows its progress).
+    // The user's clicks and keys wait: the windows behind are not modal, and
+    // a command started there would run inside the operation.
     virtual void processEvents() = 0;
+    // Lets the window system paint and the user's clicks and keys through:
+    // for the loop of a long operation whose modal window answers only to
+    // its stop button meanwhile (every other control disabled), so that the
+    // click on it is seen between two persons.
+    virtual void processUserInput() = 0;
     // Waits (blocking the message loop, as the programs do after their news
     // action).
     virtual void sleep(int milliseconds) = 0;
@@ -121,6 +128,7 @@ public:
     void showWaitForm(const QString &caption, const QString &text) override;
     void hideWaitForm() override;
     void processEvents() override;
+    void processUserInput() override;
     void sleep(int milliseconds) override;
     void openDocument(const ShellRequest &request) override;
 };

@@ -12,7 +12,10 @@ platform::MessageButton UqMessageBox(const QString &text, const QString &caption
                                      platform::MessageType type = platform::MessageType::Plain,
                                      platform::MessageButton defaultButton = platform::NoButton);
 
-// Error, warning and information boxes with an OK button.
+// Error, warning and information boxes with an OK button. Every refusal of
+// what the user typed or asked (a box, a post, a wizard's page, a dialog's
+// OK) is an error box with its default caption, so that all refusals look
+// alike.
 void UqShowError(const QString &text, const QString &caption = QStringLiteral("Errore"));
 void UqShowWarning(const QString &text, const QString &caption = QStringLiteral("Attenzione"));
 void UqShowInfo(const QString &text, const QString &caption = QStringLiteral("Informazione"));

@@ -14,6 +14,10 @@ using namespace zepfile;
 const QString TZepFile::TipoPubblico = QStringLiteral("E");
 const QString TZepFile::MsgGiorniLavorati = QStringLiteral(
     "In presenza di giorni retribuiti devono essere impostati i giorni lavorati");
+// The import fills no days: the clerk types them, and must be told where.
+const QString TZepFile::MsgDoveGiorniLavorati = QStringLiteral(
+    ": l'iscritto ha %1 giorni retribuiti e nessun giorno lavorato. I giorni si impostano nella griglia dei giorni "
+    "della finestra \"Iscritti FPLS ex Enpals\" (una \"S\" per ogni giorno lavorato e il tipo di copertura sotto).");
 const QString TZepFile::MsgGiorniRetribuiti = QStringLiteral("Giorni retribuiti devono essere maggiori di zero");
 const QString TZepFile::MsgCapIstat = QStringLiteral(
     "Dichiarante: \"CAP sede di lavoro\" o \"Codice ISTAT/Ateco\" non impostato.");

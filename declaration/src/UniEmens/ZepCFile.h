@@ -47,13 +47,14 @@
 
 class TZepFile : public TZepFileBase {
 public:
-    static const QString MsgGiorniLavorati;   // "In presenza di giorni retribuiti devono essere ..."
-    static const QString MsgGiorniRetribuiti; // "Giorni retribuiti devono essere maggiori di zero"
-    static const QString MsgCapIstat;         // "Dichiarante: \"CAP sede di lavoro\" o ..."
-    static const QString MsgCFSoftwarehouse;  // a configured code that is not 11 digits
-    static const QString CartellaDenunce;     // "/INPS/INPS uniEMens individuale/Denunce"
-    static const QString TipoPubblico;        // "E", a public-sector person of the selection list
-    static const QString MsgCessazioneE1;     // E1 stopping on a date (%1) with neither code
+    static const QString MsgGiorniLavorati;     // "In presenza di giorni retribuiti devono essere ..."
+    static const QString MsgDoveGiorniLavorati; // where the days worked are typed (%1: the paid days)
+    static const QString MsgGiorniRetribuiti;   // "Giorni retribuiti devono essere maggiori di zero"
+    static const QString MsgCapIstat;           // "Dichiarante: \"CAP sede di lavoro\" o ..."
+    static const QString MsgCFSoftwarehouse;    // a configured code that is not 11 digits
+    static const QString CartellaDenunce;       // "/INPS/INPS uniEMens individuale/Denunce"
+    static const QString TipoPubblico;          // "E", a public-sector person of the selection list
+    static const QString MsgCessazioneE1;       // E1 stopping on a date (%1) with neither code
 
     // The tables of the store's period; `denunciaAziendale` is the company
     // declaration's dataset (the window's frame holds it); `log` may be

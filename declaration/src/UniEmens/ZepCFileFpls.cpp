@@ -40,7 +40,7 @@ void TZepFile::ScriviFplsExEnpals(IXMLDenunciaIndividualeList denunce, const QSt
         ScriviGiorniFpls(dati);
         const int giorniRetribuiti = c.giorniRetribuiti->asInteger();
         if (c.giorniLavorati->asString().trimmed().isEmpty() && giorniRetribuiti > 0)
-            throw EUqError(MsgGiorniLavorati);
+            throw EUqError(MsgGiorniLavorati + MsgDoveGiorniLavorati.arg(giorniRetribuiti));
         dati.SetGiorniRetribuiti(giorniRetribuiti);
         dati.SetGiorniContribuiti(c.giorniContribuiti->asInteger());
         ScriviRispettoMinimale(dati, c);

@@ -104,11 +104,11 @@ bool TZepWizDmaImp::PuoChiudere(bool ok)
     if (ok && V1) {
         // An empty year would be read as year 0 by the import.
         if (TestoAnnoV1().isEmpty()) {
-            UqMessageBox(MsgAnnoObbligatorio, {}, platform::Ok, platform::MessageType::Warning);
+            UqShowError(MsgAnnoObbligatorio);
             return false;
         }
         if (MeseV1Scelto < 0) {
-            UqMessageBox(MsgMeseObbligatorio, {}, platform::Ok, platform::MessageType::Warning);
+            UqShowError(MsgMeseObbligatorio);
             return false;
         }
     }

@@ -16,12 +16,10 @@
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QLabel>
-#include <QListView>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTableView>
-#include <QTreeView>
 #include <QVBoxLayout>
 
 using platform::Bookmark;
@@ -194,14 +192,8 @@ QString TfmZepFileBase::ScegliFile(const QString &cartella, const QString &nome)
     dialogo.setOption(QFileDialog::DontConfirmOverwrite);
     dialogo.setOption(QFileDialog::DontUseNativeDialog);
     dialogo.selectFile(nome);
-    // Room for the places ("Computer") and the columns' titles
-    // ("Dimensione", "Data di modifica") in Italian.
+    // Room for the places and the columns (the desktop services fit them).
     platform::fitToScreen(dialogo, QSize(860, 520));
-    if (auto *posti = dialogo.findChild<QListView *>(QStringLiteral("sidebar")))
-        posti->setMinimumWidth(posti->sizeHintForColumn(0) + 2 * posti->frameWidth() + 16);
-    if (auto *elenco = dialogo.findChild<QTreeView *>(QStringLiteral("treeView")))
-        for (int c = 1; c < elenco->header()->count(); ++c)
-            elenco->header()->setSectionResizeMode(c, QHeaderView::ResizeToContents);
     if (platform::Services::instance().execDialog(dialogo) != QDialog::Accepted)
         return QString();
     return dialogo.selectedFiles().value(0);

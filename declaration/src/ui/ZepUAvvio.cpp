@@ -30,7 +30,9 @@
 #include <QLocale>
 #include <QTranslator>
 
+#include <clocale>
 #include <cstdio>
+#include <optional>
 
 TZepAvvio::TZepAvvio(TZepProgramma programma) : m_programma(std::move(programma)) {}
 
@@ -172,8 +174,57 @@ bool TZepAvvio::CaricaTraduzioni(QCoreApplication &app)
     return diQt;
 }
 
+namespace {
+// The locale variables as the machine gave them, put back once the
+// application has read the Italian dates (LocaleItaliano).
+struct AmbienteLocale {
+    bool salvato = false;
+    std::optional<QByteArray> tutte, date, lingua;
+};
+AmbienteLocale &ambienteOriginale()
+{
+    static AmbienteLocale ambiente;
+    return ambiente;
+}
+std::optional<QByteArray> variabile(const char *nome)
+{
+    if (!qEnvironmentVariableIsSet(nome))
+        return std::nullopt;
+    return qgetenv(nome);
+}
+void ripristina(const char *nome, const std::optional<QByteArray> &valore)
+{
+    if (valore)
+        qputenv(nome, *valore);
+    else
+        qunsetenv(nome);
+}
+} // namespace
+
+void TZepAvvio::LocaleItaliano()
+{
+    AmbienteLocale &originale = ambienteOriginale();
+    if (!originale.salvato)
+        originale = {true, variabile("LC_ALL"), variabile("LC_TIME"), variabile("LANG")};
+    // LC_ALL would win over LC_TIME: what it said for the rest goes to LANG.
+    if (originale.tutte && !originale.tutte->isEmpty()) {
+        qputenv("LANG", *originale.tutte);
+        qunsetenv("LC_ALL");
+    }
+    qputenv("LC_TIME", QByteArrayLiteral("it_IT.UTF-8"));
+}
+
 void TZepAvvio::PreparaApplicazione(QApplication &app, const QString &nome, const QString &versione)
 {
+    QLocale::setDefault(QLocale(QLocale::Italian, QLocale::Italy));
+    if (AmbienteLocale &originale = ambienteOriginale(); originale.salvato) {
+        ripristina("LC_ALL", originale.tutte);
+        ripristina("LC_TIME", originale.date);
+        ripristina("LANG", originale.lingua);
+        // The C library's locale as the machine's (an Italian one may not
+        // be installed, which would have left it to "C").
+        std::setlocale(LC_ALL, "");
+    }
     app.setApplicationName(nome);
     // No display name: the window system would append it to every title,
     // and the main window's title carries the program's name already.

@@ -78,6 +78,16 @@ public:
     // the standard error, when Qt's are not installed (Qt's windows then
     // stay mostly English).
     static bool CaricaTraduzioni(QCoreApplication &app);
+    // Italian dates and numbers whatever the machine's locale (LANG=C.UTF-8
+    // on a fresh system). Qt reads the machine's locale from the environment
+    // once, while the application is made, and its own windows (the file
+    // dialog's dates) follow it: each program's main calls this before it
+    // makes the application, which switches the dates (LC_TIME, over LC_ALL)
+    // to Italian; PreparaApplicazione then gives the environment and the C
+    // library's locale back as they were (the programs started from here
+    // see the machine's own) and makes Italian the default locale of
+    // everything else (numbers in Qt's dialogs, the grids' formats).
+    static void LocaleItaliano();
     // The window classes every program opens by name, the declaration
     // tables' layouts and the payroll dialogs' hooks: the start of each
     // program's table.
@@ -108,8 +118,9 @@ public:
     // it to be up). A module that cannot even be created is told to the
     // user and the status is 1.
     int Esegui(QApplication &app, const char *lineaPronto);
-    // The application's name and version, Qt's Italian texts and the
-    // desktop services: what each program's main block sets first.
+    // The application's name and version, the Italian locale, Qt's Italian
+    // texts and the desktop services: what each program's main block sets
+    // first.
     static void PreparaApplicazione(QApplication &app, const QString &nome, const QString &versione);
 
     TfmZepMain *MainWindow() const { return m_main.get(); }

@@ -337,16 +337,18 @@ void TZepDettaglio::AdattaLarghezze()
 void TZepDettaglio::ImpostaEtichette()
 {
     for (auto it = m_etichette.cbegin(); it != m_etichette.cend(); ++it) {
-        Field *field = it.key()->TheField();
-        if (!field || field->displayLabel() != field->fieldName())
-            continue;
         QString etichetta = it.value()->text().section(QLatin1Char('\n'), 0, 0).trimmed();
         for (QWidget *w = it.key()->parentWidget(); w; w = w->parentWidget())
             if (auto *gruppo = qobject_cast<QGroupBox *>(w); gruppo && !gruppo->title().trimmed().isEmpty()) {
                 etichetta = gruppo->title().trimmed() + QStringLiteral(" - ") + etichetta;
                 break;
             }
-        field->setDisplayLabel(etichetta);
+        // What is typed into the box is refused naming its caption, even
+        // where the grid shows the field under a shorter title.
+        it.key()->SetCaption(etichetta);
+        Field *field = it.key()->TheField();
+        if (field && field->displayLabel() == field->fieldName())
+            field->setDisplayLabel(etichetta);
     }
 }
 

@@ -78,10 +78,11 @@ public:
     // Each box as wide as its field's values need (codes narrow, names
     // wide), once the dataset is open.
     void AdattaLarghezze();
-    // Once the dataset is open: each field of a box made with a caption is
-    // named in messages (its display label) by that caption's first line,
-    // after the title of the group the box stands in, unless the grid
-    // already gave it a title.
+    // Once the dataset is open: each box made with a caption names itself in
+    // its refusals by that caption's first line, after the title of the
+    // group the box stands in; the field takes the same as its display label
+    // (named so by the checks before a post) unless the grid already gave it
+    // a title.
     void ImpostaEtichette();
     // Grid rows whose "Elimina" is "S" are drawn white on red.
     void ColoraRigheEliminate();

@@ -2,6 +2,7 @@
 
 #include "zepRMeseFplsExEnpals.h"
 
+#include "ZepUControlliFile.h"
 #include "ZepUUtil.h"
 
 #include "DBControls.h"
@@ -101,8 +102,12 @@ void TfrZepFplsExEnpals::cdsMainBeforePost(DataSet &dataSet)
     TfrZepDatiDenuncia::cdsMainBeforePost(dataSet);
     // Before 2011 the grid is not shown: its texts are left as stored.
     if (m_griglia) {
-        const TZepMeseFplsExEnpals::Testi testi = frMese->GetGiorni(
-            dataSet.fieldByName(layouts::TEFE_FPLSEXENPALS::GiorniRetribuiti).asInteger());
+        namespace f = layouts::TEFE_FPLSEXENPALS;
+        const TZepMeseFplsExEnpals::Testi testi =
+            frMese->GetGiorni(dataSet.fieldByName(f::GiorniRetribuiti).asInteger(),
+                              TZepControlliFile::Persona(dataSet.fieldByName(f::Cognome).asString().trimmed(),
+                                                         dataSet.fieldByName(f::Nome).asString().trimmed(),
+                                                         dataSet.fieldByName(f::CFLavoratore).asString().trimmed()));
         dataSet.fieldByName(TZepMeseFplsExEnpals::CampoLavorati).setAsString(testi.lavorati);
         dataSet.fieldByName(TZepMeseFplsExEnpals::CampoCopertura).setAsString(testi.copertura);
     }

@@ -86,14 +86,14 @@ void TfrZepMeseFplsExEnpals::SetGiorni(const QString &lavorati, const QString &c
     }
 }
 
-TZepMeseFplsExEnpals::Testi TfrZepMeseFplsExEnpals::GetGiorni(int giorniRetribuiti) const
+TZepMeseFplsExEnpals::Testi TfrZepMeseFplsExEnpals::GetGiorni(int giorniRetribuiti, const QString &iscritto) const
 {
     QStringList lavorati, copertura;
     for (int n = 0; n < Giorni(); ++n) {
         lavorati << edGG[n]->text();
         copertura << edGGTC[n]->text();
     }
-    return TZepMeseFplsExEnpals::Componi(lavorati, copertura, giorniRetribuiti);
+    return TZepMeseFplsExEnpals::Componi(lavorati, copertura, giorniRetribuiti, iscritto);
 }
 
 bool TfrZepMeseFplsExEnpals::TastoGiorno(QLineEdit *edit, Riga riga, QKeyEvent *key)

@@ -36,8 +36,8 @@ public:
     // The boxes from the two stored texts.
     void SetGiorni(const QString &lavorati, const QString &copertura);
     // The two texts to store, checked against the paid days (EUqError with
-    // the rule's message).
-    TZepMeseFplsExEnpals::Testi GetGiorni(int giorniRetribuiti) const;
+    // the rule's message naming `iscritto` and the counts).
+    TZepMeseFplsExEnpals::Testi GetGiorni(int giorniRetribuiti, const QString &iscritto) const;
 
     bool eventFilter(QObject *watched, QEvent *event) override;
 

@@ -419,6 +419,7 @@ TEST_F(ZepFinestreDenuncia, ThePerformingArtsDayGridChecksAndWritesItsTwoRows)
     Periodo(QStringLiteral("2024"), QStringLiteral("02"));
     Aggiungi(TZepFplsExEnpals::Tabella, {{"CFLavoratore", Rossi},
                                          {"Cognome", "ROSSI"},
+                                         {"Nome", "MARIO"},
                                          {"GiorniRetribuiti", 2},
                                          {"GiorniLavorati", "S S"},
                                          {"GiorniTipoCopertura", "X 1"}});
@@ -444,10 +445,13 @@ TEST_F(ZepFinestreDenuncia, ThePerformingArtsDayGridChecksAndWritesItsTwoRows)
     QTest::keyClick(grid->edGGTC.at(1), Qt::Key_S);
     EXPECT_EQ(grid->edGGTC.at(1)->text(), QString());
     fr->acPost->trigger();
-    EXPECT_EQ(Messaggi(), QStringList{TZepMeseFplsExEnpals::MsgGiorniCoperti});
+    const QString rossi = QStringLiteral("ROSSI MARIO - CF: ") + Rossi;
+    EXPECT_EQ(Messaggi(), QStringList{TZepMeseFplsExEnpals::MsgGiorniCoperti + QStringLiteral(" (") + rossi
+                                      + QStringLiteral(": giorni lavorati 3, giorni coperti 2).")});
     QTest::keyClick(grid->edGGTC.at(1), Qt::Key_2);
     fr->acPost->trigger();
-    EXPECT_EQ(Messaggi().last(), TZepMeseFplsExEnpals::MsgGiorniRetribuiti);
+    EXPECT_EQ(Messaggi().last(), TZepMeseFplsExEnpals::MsgGiorniRetribuiti + QStringLiteral(" (") + rossi
+                                     + QStringLiteral(": giorni lavorati 3, giorni retribuiti 2)."));
     EXPECT_EQ(fr->cdsMain.state(), platform::DataSetState::Edit);
     Scrivi(fr, "GiorniRetribuiti", QStringLiteral("3"));
     fr->acPost->trigger();

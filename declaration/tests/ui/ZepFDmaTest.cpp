@@ -311,6 +311,10 @@ INSTANTIATE_TEST_SUITE_P(
         TestoErrato{"DataDiNascitaImpossibile", "D0", "DT_D0001005_DATANAS", "31/02/1980", "non è una data valida"},
         TestoErrato{"CapTroppoLungo", "D0", "N5_D0001009_CAPRES", "001860", "il testo ha 6 caratteri"},
         TestoErrato{"LettereNelleRetribuzioni", "E0", "VP_E0XXX026_RETRFISSE", "12O0,50", "non è un numero"},
+        // A box named by its caption, not by the grid's shorter title.
+        TestoErrato{"ImponibileDelGrigliaInLettere", "E0", "VP_E0XXX032_IMPPENS", "mille",
+                    "Campo \"GESTIONI PENSIONISTICHE E PREVIDENZIALI - Totale imponibile pensionistico per il "
+                    "periodo\": \"MILLE\" non è un numero"},
         TestoErrato{"TroppiDecimali", "E0", "PC_E0XXX014_PERCPT", "50,125", "ha più di 2 decimali"},
         TestoErrato{"GiorniInLettere", "E0", "NP_E0XXX015_GGUTILI", "trenta", "non è un numero intero"},
         TestoErrato{"InizioImpossibile", "E0", "DT_E0XXX001_DINIZIO", "00/13/2024", "non è una data valida"},

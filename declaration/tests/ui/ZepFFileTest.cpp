@@ -95,6 +95,14 @@ TEST_F(FinestraFileTest, ThePagesInTurnAndTheFileCreatedOnce)
               QStringLiteral(
                   "D: Dipendenti (INPS) - C:  Collaboratori (INPS) - E: Ex DMA (INPDAP) - F: Fpls (ex ENPALS)"));
     EXPECT_EQ(Pagina(w), QStringLiteral("tsDipColl"));
+    // The legend once, with the list whose kinds it names.
+    const auto legende = [&] {
+        int n = 0;
+        for (const QLabel *l : w.findChildren<QLabel *>())
+            n += l->isVisible() && l->text().startsWith(QStringLiteral("D: Dipendenti"));
+        return n;
+    };
+    EXPECT_EQ(legende(), 1);
     EXPECT_TRUE(w.rbTutti->isChecked());
     EXPECT_FALSE(w.grPrenota->isEnabled());
     EXPECT_EQ(w.grPrenotaModel->rowCount(), 3);
@@ -105,6 +113,7 @@ TEST_F(FinestraFileTest, ThePagesInTurnAndTheFileCreatedOnce)
     // INPDAP box.
     w.buNext->click();
     EXPECT_EQ(Pagina(w), QStringLiteral("tsDenAz"));
+    EXPECT_EQ(legende(), 0);
     TfrZepDenunciaAziendale *fr = w.frZepDenunciaAziendale1;
     EXPECT_EQ(fr->grModel->rowCount(), 2);
     EXPECT_EQ(

@@ -232,6 +232,46 @@ TEST(ZepUniAvvioTraduzioni, QtsOwnTextsAreItalian)
     qDeleteAll(QCoreApplication::instance()->findChildren<QTranslator *>());
 }
 
+// Dates and numbers read Italian whatever the machine's locale: the
+// application is made with Italian dates (LC_TIME, over LC_ALL), then the
+// environment is given back for the programs started from here, and Italian
+// is the default locale.
+TEST(ZepUniAvvioTraduzioni, DatesAndNumbersAreItalianWhateverTheMachinesLocale)
+{
+    const QByteArray prima = qgetenv("LC_ALL"), primaLang = qgetenv("LANG");
+    const QLocale primaLocale;
+    const QString nome = QCoreApplication::applicationName(), versione = QCoreApplication::applicationVersion();
+    qputenv("LC_ALL", "C.UTF-8");
+    qputenv("LANG", "C.UTF-8");
+    qunsetenv("LC_TIME");
+    QLocale::setDefault(QLocale::c());
+
+    TZepUniAvvio::LocaleItaliano();
+    // What the application reads while it is made.
+    EXPECT_EQ(qgetenv("LC_TIME"), QByteArray("it_IT.UTF-8"));
+    EXPECT_FALSE(qEnvironmentVariableIsSet("LC_ALL"));
+    EXPECT_EQ(qgetenv("LANG"), QByteArray("C.UTF-8"));
+    EXPECT_EQ(QLocale(QString::fromLatin1(qgetenv("LC_TIME"))).toString(QDate(2026, 12, 13), QLocale::ShortFormat),
+              QStringLiteral("13/12/26"));
+
+    auto primaServizi = platform::Services::install(nullptr);
+    TZepUniAvvio::PreparaApplicazione(*qApp, QStringLiteral("zepUni"), QStringLiteral("1.0.0"));
+    platform::Services::install(std::move(primaServizi));
+    qDeleteAll(QCoreApplication::instance()->findChildren<QTranslator *>());
+    EXPECT_EQ(qgetenv("LC_ALL"), QByteArray("C.UTF-8"));
+    EXPECT_FALSE(qEnvironmentVariableIsSet("LC_TIME"));
+    EXPECT_EQ(QLocale().toString(10.0, 'f', 2), QStringLiteral("10,00"));
+    EXPECT_EQ(QLocale().toString(QDate(2026, 12, 13), QStringLiteral("d MMM yyyy")), QStringLiteral("13 dic 2026"));
+
+    qputenv("LC_ALL", prima);
+    qputenv("LANG", primaLang);
+    if (prima.isEmpty())
+        qunsetenv("LC_ALL");
+    QLocale::setDefault(primaLocale);
+    QCoreApplication::setApplicationName(nome);
+    QCoreApplication::setApplicationVersion(versione);
+}
+
 namespace {
 // Installed before the others, a translator is asked last: only for the
 // texts no other one knows.

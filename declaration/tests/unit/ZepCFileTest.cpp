@@ -361,8 +361,13 @@ TEST_F(GeneraTest, EachCheckStopsTheGenerationAndKeepsThePreviousFile)
         // Outside July the bonus (L033) needs its base.
         {"base del bonus", dip({{"BonusUTImporto", euro("150")}, {"BonusUTMese", 11}}),
          QStringLiteral("Bonus anno 2022: Imponibile Riferimento base deve essere impostato."), persona},
+        // The refusal says where the days are typed.
         {"lavorati", fpls({{"GiorniLavorati", "   "}}),
-         QStringLiteral("In presenza di giorni retribuiti devono essere impostati i giorni lavorati"), persona},
+         QStringLiteral("In presenza di giorni retribuiti devono essere impostati i giorni lavorati: l'iscritto ha "
+                        "4 giorni retribuiti e nessun giorno lavorato. I giorni si impostano nella griglia dei "
+                        "giorni della finestra \"Iscritti FPLS ex Enpals\" (una \"S\" per ogni giorno lavorato e "
+                        "il tipo di copertura sotto)."),
+         persona},
         {"retribuiti", fpls({{"GiorniRetribuiti", 0}}),
          QStringLiteral("Giorni retribuiti devono essere maggiori di zero"), persona},
         {"retribuzione", fpls({{"RetribTeorica", platform::Value()}}), campo + QStringLiteral("Retribuzione ordinaria"),

@@ -277,14 +277,18 @@ TEST(ZepMeseFplsExEnpals, LoadingAndWritingBackTheDays)
     const auto testi = TZepMeseFplsExEnpals::Componi(giorni(dieci), giorni(coperti), 10);
     EXPECT_EQ(testi.lavorati, dieci);
     EXPECT_EQ(testi.copertura, coperti);
-    EXPECT_EQ(refusal([&] { TZepMeseFplsExEnpals::Componi(giorni(dieci), giorni(coperti), 9); }),
-              TZepMeseFplsExEnpals::MsgGiorniRetribuiti);
+    // The refusals keep the rule's text and add the worker and the two counts.
+    const QString rossi = QStringLiteral("ROSSI MARIO - CF: RSSMRA80A01H501U");
+    EXPECT_EQ(refusal([&] { TZepMeseFplsExEnpals::Componi(giorni(dieci), giorni(coperti), 9, rossi); }),
+              TZepMeseFplsExEnpals::MsgGiorniRetribuiti + QStringLiteral(" (") + rossi
+                  + QStringLiteral(": giorni lavorati 10, giorni retribuiti 9)."));
     // Only the totals are compared: a code on a day not worked still counts.
     EXPECT_NO_THROW(TZepMeseFplsExEnpals::Componi(giorni(QStringLiteral("SS ")), giorni(QStringLiteral(" XX")), 2));
     EXPECT_EQ(refusal([&] {
-                  TZepMeseFplsExEnpals::Componi(giorni(QStringLiteral("SS ")), giorni(QStringLiteral("X  ")), 2);
+                  TZepMeseFplsExEnpals::Componi(giorni(QStringLiteral("SS ")), giorni(QStringLiteral("X  ")), 2, rossi);
               }),
-              TZepMeseFplsExEnpals::MsgGiorniCoperti);
+              TZepMeseFplsExEnpals::MsgGiorniCoperti + QStringLiteral(" (") + rossi
+                  + QStringLiteral(": giorni lavorati 2, giorni coperti 1)."));
     EXPECT_EQ(TZepMeseFplsExEnpals::Componi(giorni(QStringLiteral("   ")), giorni(QStringLiteral("   ")), 0).lavorati,
               QStringLiteral("   "));
 }

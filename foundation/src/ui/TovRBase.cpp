@@ -173,7 +173,7 @@ void TfrTovBase::cdsMainBeforePost(DataSet &)
 {
     if (m_postAllowed)
         return;
-    UqMessageBox(PostRefused, QString(), platform::Ok);
+    UqShowError(PostRefused);
     throw platform::EAbort();
 }
 
@@ -254,6 +254,7 @@ void TfrTovBase::RunAction(const std::function<void()> &work)
     } catch (const platform::EAbort &) {
         // Already told (the post guard), or a silent stop.
     } catch (const platform::Exception &e) {
-        UqMessageBox(e.message(), QString(), platform::Ok);
+        // A refusal, shown as every refusal is (caption and icon).
+        UqShowError(e.message());
     }
 }

@@ -65,7 +65,7 @@ bool TfmWunDaPagare66::CanClose(int result)
 {
     if (result != mrOk || m_regole.Accetta(edLiq->text()))
         return true;
-    UqMessageBox(TWunDaPagare66::MsgValoreErrato, QString(), platform::Ok, platform::MessageType::Error);
+    UqShowError(TWunDaPagare66::MsgValoreErrato);
     edLiq->setText(m_regole.Testo());
     return false;
 }

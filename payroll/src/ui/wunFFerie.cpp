@@ -70,7 +70,7 @@ bool TfmWunFerie::CanClose(int result)
 {
     if (result != mrOk || m_regole->Accetta(edFerie->text()))
         return true;
-    UqMessageBox(TWunFerie::MsgValoreErrato, QString(), platform::Ok, platform::MessageType::Error);
+    UqShowError(TWunFerie::MsgValoreErrato);
     edFerie->setText(m_regole->Testo());
     return false;
 }

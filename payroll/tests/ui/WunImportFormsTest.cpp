@@ -29,6 +29,7 @@
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QtTest/QTest>
+#include <utility>
 
 using namespace platform;
 
@@ -249,16 +250,27 @@ TEST(WunFiscImpForm, AFilterClearsTheSelectionStopEndsTheRunAndOkImportsTheRowsC
         EXPECT_EQ(f.paInfo->text(), QStringLiteral("Prenotati: %1").arg(g_righe->xqcMultiSelect.recordCount()));
         f.cbICALNUBRACODE->setCurrentIndex(0);
 
-        // Stop pressed while the first person is imported: only that one,
-        // and the list stays open for the rest.
+        // The user clicks "Interrompi" while the first person is imported:
+        // the click is seen between two persons (user input reaches the
+        // window only where the loop lets it through), only that one is
+        // imported, the count is said and the list stays open for the rest.
+        bool cliccato = false;
         g_righe->durante = [&] {
             EXPECT_TRUE(f.buStop->isEnabled());
             EXPECT_FALSE(f.buOk->isEnabled());
-            f.buStop->click();
+            EXPECT_EQ(f.focusWidget(), f.buStop) << "Space stops too";
         };
+        services->onUserInput([&] {
+            if (!g_righe->importati.isEmpty() && !std::exchange(cliccato, true))
+                QTest::mouseClick(f.buStop, Qt::LeftButton);
+        });
         f.buOk->click();
+        services->onUserInput(nullptr);
+        EXPECT_TRUE(cliccato);
         EXPECT_EQ(g_righe->importati.size(), 1);
-        EXPECT_TRUE(services->messageTexts().filter("Importazione interrotta dall'utente.").size() == 1);
+        EXPECT_EQ(services->messageTexts().filter("Importazione interrotta dall'utente.").size(), 1);
+        EXPECT_EQ(services->messageTexts().filter(QStringLiteral("Dipendenti importati: 1 su %1.").arg(righe)).size(),
+                  1);
         EXPECT_FALSE(f.buStop->isEnabled());
         EXPECT_TRUE(f.buOk->isEnabled());
         EXPECT_TRUE(f.isVisible());

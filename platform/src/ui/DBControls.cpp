@@ -7,9 +7,11 @@
 #include "UqMessages.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QButtonGroup>
 #include <QFocusEvent>
 #include <QPainter>
+#include <QPalette>
 #include <QPixmap>
 #include <QRadioButton>
 #include <QRegularExpression>
@@ -129,11 +131,13 @@ QIcon ellipsisIcon()
 
 } // namespace
 
-Value typedValue(const Field &field, const QString &text)
+Value typedValue(const Field &field, const QString &text, const QString &label)
 {
     if (text.isEmpty())
         return Value::null();
-    const auto refuse = [&](const QString &problem) -> Value { throw EConvertError(fieldMessage(field, problem)); };
+    const auto refuse = [&](const QString &problem) -> Value {
+        throw EConvertError(label.isEmpty() ? fieldMessage(field, problem) : fieldMessage(label, problem));
+    };
     switch (field.dataType()) {
     case FieldType::String:
         if (field.size() > 0 && text.size() > field.size())
@@ -179,6 +183,14 @@ DBEdit::DBEdit(QWidget *parent) : QLineEdit(parent), m_link([this] { Refresh(); 
 void DBEdit::SetAlwaysReadOnly(bool on)
 {
     m_alwaysReadOnly = on;
+    // A box that is never typed into looks so: the window's background in
+    // place of the white of a box, and no cursor (it is passed over by Tab
+    // and a click).
+    QPalette colori = QApplication::palette(this);
+    if (on)
+        colori.setColor(QPalette::Base, colori.color(QPalette::Window));
+    setPalette(colori);
+    setFocusPolicy(on ? Qt::NoFocus : Qt::StrongFocus);
     Refresh();
 }
 
@@ -221,7 +233,7 @@ bool DBEdit::WriteText(const QString &text, bool report)
     if (!field)
         return false;
     try {
-        m_link.Write(typedValue(*field, text));
+        m_link.Write(typedValue(*field, text, m_caption));
         m_pending = false;
         return true;
     } catch (const EConvertError &) {
@@ -233,7 +245,8 @@ bool DBEdit::WriteText(const QString &text, bool report)
     } catch (const EOverflowError &e) {
         m_pending = true;
         if (report)
-            throw EOverflowError(fieldMessage(*field, e.message()));
+            throw EOverflowError(m_caption.isEmpty() ? fieldMessage(*field, e.message())
+                                                     : fieldMessage(m_caption, e.message()));
     }
     return false;
 }

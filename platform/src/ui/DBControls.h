@@ -81,7 +81,9 @@ private:
 // number with more decimals than the field keeps, a text longer than the
 // field, a date that does not exist ("31/02/2026" is refused, never moved
 // to another day). DBEdit and the grids' editors take what is typed so.
-Value typedValue(const Field &field, const QString &text);
+// `label` names the field in the refusal when given (the caption of the box
+// the user typed into), else the field's display label.
+Value typedValue(const Field &field, const QString &text, const QString &label = {});
 
 // A text box over a field. The value is written as the user types; a text
 // that is not (yet) a value of the field is kept in the box and refused when
@@ -104,6 +106,10 @@ public:
     void SetUpperCase(bool on) { m_upperCase = on; }
     // Read-only whatever the dataset allows.
     void SetAlwaysReadOnly(bool on);
+    // The caption the user sees beside the box, named by its refusals (the
+    // field's display label, a grid's column title, when none is set).
+    void SetCaption(const QString &caption) { m_caption = caption; }
+    const QString &Caption() const { return m_caption; }
     // An ellipsis button at the right end of the box; clicking it emits
     // ButtonClick.
     void SetButtonVisible(bool visible);
@@ -130,6 +136,7 @@ private:
     QAction *m_button = nullptr;
     bool m_upperCase = false;
     bool m_alwaysReadOnly = false;
+    QString m_caption;
     bool m_pending = false;          // typed text not written yet
     std::optional<Value> m_original; // the field's value when the user began typing in the box
 };

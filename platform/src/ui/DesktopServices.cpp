@@ -9,10 +9,15 @@
 #include <QDialog>
 #include <QDir>
 #include <QEventLoop>
+#include <QFileDialog>
 #include <QFileInfo>
+#include <QHeaderView>
 #include <QLabel>
+#include <QListView>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QStandardPaths>
+#include <QTreeView>
 #include <QVBoxLayout>
 
 namespace platform {
@@ -20,13 +25,42 @@ namespace platform {
 // ---------------------------------------------------------------------------
 // DesktopServices
 
+namespace {
+
+// Qt's file dialogs (the program's own and the one the print dialog opens
+// for "Stampa su file") with the places' names whole ("Computer", not
+// "Com...") and the columns as wide as their Italian titles and values
+// ("Dimensione", "Data di modifica"), however small the dialog opens.
+class FileDialogFit : public QObject {
+public:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Show)
+            if (auto *dialog = qobject_cast<QFileDialog *>(watched)) {
+                if (auto *places = dialog->findChild<QListView *>(QStringLiteral("sidebar")))
+                    places->setMinimumWidth(places->sizeHintForColumn(0) + 2 * places->frameWidth() + 16);
+                if (auto *list = dialog->findChild<QTreeView *>(QStringLiteral("treeView")))
+                    for (int c = 1; c < list->header()->count(); ++c)
+                        list->header()->setSectionResizeMode(c, QHeaderView::ResizeToContents);
+            }
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+} // namespace
+
 struct DesktopServices::Impl {
     int cursorDepth = 0;
     std::unique_ptr<QDialog> waitForm;
     QLabel *waitLabel = nullptr;
+    FileDialogFit fileDialogs;
 };
 
-DesktopServices::DesktopServices() : d(std::make_unique<Impl>()) {}
+DesktopServices::DesktopServices() : d(std::make_unique<Impl>())
+{
+    if (QCoreApplication *app = QCoreApplication::instance())
+        app->installEventFilter(&d->fileDialogs);
+}
 
 DesktopServices::~DesktopServices() = default;
 
@@ -138,14 +172,24 @@ void DesktopServices::openDocument(const ShellRequest &request)
     if (QDir::isRelativePath(file) && !folder.isEmpty())
         file = QDir(folder).filePath(file);
     const QFileInfo info(file);
+    const auto tipo = [&](const char *estensione) {
+        return info.suffix().compare(QLatin1String(estensione), Qt::CaseInsensitive) == 0;
+    };
     // The program's documents are its own PDFs: shown here, they need no
-    // viewer on the machine. A missing file is refused as by the shell.
-    if (!info.isFile() || info.suffix().compare(QLatin1String("pdf"), Qt::CaseInsensitive) != 0
-        || !qobject_cast<QApplication *>(QCoreApplication::instance())) {
+    // viewer on the machine. The text files it writes for the user to read
+    // (the check list's "Blocco note") are shown here too where the desktop
+    // has no program to open them. A missing file is refused as by the
+    // shell.
+    const bool finestre = info.isFile() && qobject_cast<QApplication *>(QCoreApplication::instance());
+    QWidget *window = nullptr;
+    if (finestre && tipo("pdf"))
+        window = PdfWindow::open(info.absoluteFilePath());
+    else if (finestre && tipo("txt") && QStandardPaths::findExecutable(QStringLiteral("xdg-open")).isEmpty())
+        window = TextWindow::open(info.absoluteFilePath());
+    if (!window) {
         CoreServices::openDocument(request);
         return;
     }
-    PdfWindow *window = PdfWindow::open(info.absoluteFilePath());
     if (request.wait) {
         QEventLoop loop;
         QObject::connect(window, &QObject::destroyed, &loop, &QEventLoop::quit);

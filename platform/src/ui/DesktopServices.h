@@ -23,8 +23,9 @@ public:
     void popWaitCursor() override;
     void showWaitForm(const QString &caption, const QString &text) override;
     void hideWaitForm() override;
-    // A PDF document is shown in a window of the program (PdfWindow);
-    // other documents and programs open as in CoreServices.
+    // A PDF document is shown in a window of the program (PdfWindow), a
+    // text file too (TextWindow) where there is no xdg-open; other
+    // documents and programs open as in CoreServices.
     void openDocument(const ShellRequest &request) override;
 
 private:

@@ -1,12 +1,15 @@
 #pragma once
-// A PDF document shown in a window of the program (Qt's PDF module), so
-// that the program's own documents open where no desktop viewer is
-// installed. DesktopServices opens every ".pdf" this way.
+// The program's documents shown in windows of its own, so that they open
+// where no desktop program for them is installed: a PDF document (Qt's PDF
+// module), which DesktopServices opens so every time, and a text file,
+// which it opens so where the desktop has no program to open documents
+// (no xdg-open). One window a file; Esc closes it.
 #include <QString>
 #include <QWidget>
 
 class QPdfDocument;
 class QPdfView;
+class QPlainTextEdit;
 
 namespace platform {
 
@@ -15,7 +18,9 @@ class PdfWindow : public QWidget {
 public:
     // Shows the document `file` in a window owned by the program's main
     // window (it closes with it), or raises the window that shows it
-    // already. A file that cannot be read raises EUqError naming it.
+    // already. The window is titled by the document's own title ("Novità
+    // di zepUni"), by the file's name when the document has none. A file
+    // that cannot be read raises EUqError naming it.
     static PdfWindow *open(const QString &file);
 
     const QString &file() const { return m_file; }
@@ -28,6 +33,24 @@ private:
     QString m_file;
     QPdfDocument *m_document;
     QPdfView *m_view;
+};
+
+class TextWindow : public QWidget {
+    Q_OBJECT
+public:
+    // Shows the text file `file` (UTF-8), read-only, in a window titled by
+    // the file's name, as PdfWindow::open does; a file that cannot be read
+    // raises EUqError naming it.
+    static TextWindow *open(const QString &file);
+
+    const QString &file() const { return m_file; }
+    QPlainTextEdit *text() const { return m_text; }
+
+private:
+    TextWindow(const QString &file, QWidget *owner);
+
+    QString m_file;
+    QPlainTextEdit *m_text;
 };
 
 } // namespace platform

@@ -16,6 +16,7 @@ void RecordingServices::clear()
 {
     m_replies.clear();
     m_dialogHandlers.clear();
+    m_userInput = nullptr;
     m_messages.clear();
     m_dialogs.clear();
     m_cursorPushes = 0;

@@ -36,6 +36,8 @@ public:
     // ---- scripting ----
     void replyToMessages(const QList<platform::MessageButton> &replies) { m_replies += replies; }
     void onNextDialog(std::function<int(QDialog &)> handler) { m_dialogHandlers << std::move(handler); }
+    // What the user does (a click, a key) whenever the code lets input through.
+    void onUserInput(std::function<void()> input) { m_userInput = std::move(input); }
 
     // ---- what happened ----
     const QList<platform::MessageRequest> &messages() const { return m_messages; }
@@ -64,12 +66,20 @@ public:
     void showWaitForm(const QString &caption, const QString &text) override;
     void hideWaitForm() override;
     void processEvents() override {}
+    // The user's input arrives only where the code lets it through: each
+    // call runs the scripted input (onUserInput), if any.
+    void processUserInput() override
+    {
+        if (m_userInput)
+            m_userInput();
+    }
     void sleep(int milliseconds) override { m_sleeps << milliseconds; }
     void openDocument(const platform::ShellRequest &request) override { m_shell << request; }
 
 private:
     QList<platform::MessageButton> m_replies;
     QList<std::function<int(QDialog &)>> m_dialogHandlers;
+    std::function<void()> m_userInput;
     QList<platform::MessageRequest> m_messages;
     QList<DialogRun> m_dialogs;
     int m_cursorDepth = 0;

@@ -8,6 +8,7 @@
 #include "Exceptions.h"
 #include "RecordingServices.h"
 
+#include <QApplication>
 #include <QRadioButton>
 #include <QVBoxLayout>
 #include <QTest>
@@ -117,8 +118,13 @@ TEST(DBControls, BoxesFollowTheRecordAndWriteWhatTheUserTypes)
     d.ds.next();
     d.ds.prior();
     EXPECT_FALSE(nome.isReadOnly());
+    EXPECT_EQ(nome.focusPolicy(), Qt::StrongFocus);
     nome.SetAlwaysReadOnly(true);
     EXPECT_TRUE(nome.isReadOnly());
+    // It looks read-only too: no box's white, and no cursor.
+    EXPECT_EQ(nome.palette().color(QPalette::Base), nome.palette().color(QPalette::Window));
+    EXPECT_NE(nome.palette().color(QPalette::Base), QApplication::palette(&nome).color(QPalette::Base));
+    EXPECT_EQ(nome.focusPolicy(), Qt::NoFocus);
 }
 
 TEST(DBControls, CheckBoxesOptionsAndListsWriteTheirValues)

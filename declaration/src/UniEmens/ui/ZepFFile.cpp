@@ -29,9 +29,9 @@ TfmZepFile::TfmZepFile(QWidget *owner) : TfmZepFileBase(owner)
     ITovDBCds &store = IZepMainState::Require(owner).Store();
 
     // Page 0: for whom.
-    // The persons' kinds named as the bottom line names them: the list
-    // holds performing-arts workers ("F") too.
-    rgScelta = CreaPaginaScelta(QStringLiteral("rgScelta"), Legenda);
+    // The persons' kinds are named once, by the bottom line (the list holds
+    // performing-arts workers, "F", too), shown with the list it explains.
+    rgScelta = CreaPaginaScelta(QStringLiteral("rgScelta"), {});
 
     // Page 1: the company declaration, saved after every post and delete.
     m_tabellaAziendale = std::make_unique<TZepTabellaDenuncia>(store, TZepDenunciaAziendale::Tabella);
@@ -118,6 +118,7 @@ bool TfmZepFile::PageChanging(QWidget *from, QWidget *to)
 
 void TfmZepFile::MostraPagina(QWidget *page)
 {
+    laLegenda->setVisible(page == tsDipColl);
     if (page == tsDipColl)
         tsDipCollShow();
     else if (page == tsDenAz)

@@ -364,7 +364,7 @@ bool TfrQuvSezione::PuoLasciareVersanti()
 {
     if (!frVersanti->cdsMain.isEditing())
         return true;
-    UqMessageBox(TZepDma::MsgSalvarePrimaDiCambiarePagina, QString(), platform::Ok, platform::MessageType::Warning);
+    UqShowError(TZepDma::MsgSalvarePrimaDiCambiarePagina);
     return false;
 }
 

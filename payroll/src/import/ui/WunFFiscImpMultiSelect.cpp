@@ -97,6 +97,8 @@ TwunFiscImpMultiSelect::Esito TfmwunFiscImpMultiSelect::buOkClick()
     for (QWidget *w : fermi)
         w->setEnabled(false);
     buStop->setEnabled(true);
+    // Space and Enter stop too.
+    buStop->setFocus();
     struct Fine {
         TfmwunFiscImpMultiSelect *f;
         QList<QWidget *> fermi;
@@ -134,9 +136,11 @@ void TfmwunFiscImpMultiSelect::Avanzamento(const QString &testo, int, int)
 
 bool TfmwunFiscImpMultiSelect::StopRichiesto()
 {
-    // The clicks on "Interrompi" arrive here, between two persons.
+    // The clicks on "Interrompi" arrive here, between two persons: the
+    // user's input is let through, as the dialog is modal and its other
+    // controls are disabled while the loop runs.
     grFrame->viewport()->update();
-    platform::Services::instance().processEvents();
+    platform::Services::instance().processUserInput();
     return m_stop;
 }
 
