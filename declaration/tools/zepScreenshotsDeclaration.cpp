@@ -158,6 +158,25 @@ void scrivi(TTovDBCds &store, const QString &tabella, const QList<Riga> &righe, 
     store.SavePeriod(ds, tabella, store.Year(), mese);
 }
 
+// A collaborator of the whole year of the period "AAAA-MM", at the rate
+// given (in hundredths).
+Riga collaboratrice(const QString &periodo, int aliquota)
+{
+    const int anno = periodo.left(4).toInt();
+    return {{layouts::TEMC_COLLABORATORI::CFCollaboratore, "CLMSRA88D45L219T"},
+            {layouts::TEMC_COLLABORATORI::Cognome, "COLOMBO"},
+            {layouts::TEMC_COLLABORATORI::Nome, "SARA"},
+            {layouts::TEMC_COLLABORATORI::TipoRapporto, "11"},
+            {layouts::TEMC_COLLABORATORI::CodiceAttivita, "17"},
+            {layouts::TEMC_COLLABORATORI::Imponibile, 1500},
+            {layouts::TEMC_COLLABORATORI::Aliquota, aliquota},
+            {layouts::TEMC_COLLABORATORI::Dal, QDate(anno, 1, 1)},
+            {layouts::TEMC_COLLABORATORI::Al, QDate(anno, 12, 31)},
+            {layouts::TEMC_COLLABORATORI::CodiceComune, "H501"},
+            {layouts::TEMC_COLLABORATORI::Elimina, "N"},
+            {layouts::TEMC_COLLABORATORI::AnnoMeseDenuncia, periodo}};
+}
+
 void righeDiEsempio(TTovDBCds &store)
 {
     const QString periodo = QStringLiteral("2024-03");
@@ -214,30 +233,18 @@ void righeDiEsempio(TTovDBCds &store)
             dipendente("FRRGLI80A41F205Z", "FERRARI", "GIULIA", "F", "1987.35", "S"),
             dipendente("RMNPLA75C12H501I", "ROMANO", "PAOLO", "F", "3120", "N")});
     scrivi(store, layouts::TEMC_COLLABORATORI::Tabella,
-           {Riga{{layouts::TEMC_COLLABORATORI::CFCollaboratore, "CLMSRA88D45L219T"},
-                 {layouts::TEMC_COLLABORATORI::Cognome, "COLOMBO"},
-                 {layouts::TEMC_COLLABORATORI::Nome, "SARA"},
-                 {layouts::TEMC_COLLABORATORI::TipoRapporto, "11"},
-                 {layouts::TEMC_COLLABORATORI::CodiceAttivita, "17"},
-                 {layouts::TEMC_COLLABORATORI::Imponibile, 1500},
-                 {layouts::TEMC_COLLABORATORI::Aliquota, 3503},
-                 {layouts::TEMC_COLLABORATORI::Dal, QDate(2024, 1, 1)},
-                 {layouts::TEMC_COLLABORATORI::Al, QDate(2024, 12, 31)},
-                 {layouts::TEMC_COLLABORATORI::CodiceComune, "H501"},
-                 {layouts::TEMC_COLLABORATORI::Elimina, "N"},
-                 {layouts::TEMC_COLLABORATORI::AnnoMeseDenuncia, periodo}},
-            Riga{{layouts::TEMC_COLLABORATORI::CFCollaboratore, "GLLMRC70B10A944B"},
-                 {layouts::TEMC_COLLABORATORI::Cognome, "GALLI"},
-                 {layouts::TEMC_COLLABORATORI::Nome, "MARCO"},
-                 {layouts::TEMC_COLLABORATORI::TipoRapporto, "01"},
-                 {layouts::TEMC_COLLABORATORI::Imponibile, 2000},
-                 {layouts::TEMC_COLLABORATORI::Aliquota, 2403},
-                 {layouts::TEMC_COLLABORATORI::AltraAss, "001"},
-                 {layouts::TEMC_COLLABORATORI::Dal, QDate(2024, 3, 1)},
-                 {layouts::TEMC_COLLABORATORI::Al, QDate(2024, 3, 31)},
-                 {layouts::TEMC_COLLABORATORI::CodiceComune, "H501"},
-                 {layouts::TEMC_COLLABORATORI::Elimina, "N"},
-                 {layouts::TEMC_COLLABORATORI::AnnoMeseDenuncia, periodo}}});
+           {collaboratrice(periodo, 3503), Riga{{layouts::TEMC_COLLABORATORI::CFCollaboratore, "GLLMRC70B10A944B"},
+                                                {layouts::TEMC_COLLABORATORI::Cognome, "GALLI"},
+                                                {layouts::TEMC_COLLABORATORI::Nome, "MARCO"},
+                                                {layouts::TEMC_COLLABORATORI::TipoRapporto, "01"},
+                                                {layouts::TEMC_COLLABORATORI::Imponibile, 2000},
+                                                {layouts::TEMC_COLLABORATORI::Aliquota, 2403},
+                                                {layouts::TEMC_COLLABORATORI::AltraAss, "001"},
+                                                {layouts::TEMC_COLLABORATORI::Dal, QDate(2024, 3, 1)},
+                                                {layouts::TEMC_COLLABORATORI::Al, QDate(2024, 3, 31)},
+                                                {layouts::TEMC_COLLABORATORI::CodiceComune, "H501"},
+                                                {layouts::TEMC_COLLABORATORI::Elimina, "N"},
+                                                {layouts::TEMC_COLLABORATORI::AnnoMeseDenuncia, periodo}}});
     scrivi(store, TZepParametri::TabellaDichiarante,
            {Riga{{layouts::TAMM_AMMINISTRAZIONE::CFPersonaMittente, "RSSMRA60A01H501Q"},
                  {layouts::TAMM_AMMINISTRAZIONE::CFMittente, "01234567890"},
@@ -576,6 +583,39 @@ void dialoghiComandi(TfmUqMDIMain &main, TTovDBCds &store, ServiziFile &servizi,
     settle();
 }
 
+// The program's windows on the store's month, the build tree as the base
+// folder (its code tables): the tables' windows, the commands' dialogs, the
+// file generator. The earlier programs' (`uniemens` false) have no
+// performing-arts and public-sector windows, and their pictures' names
+// begin with "emens-".
+void fotografaProgramma(TTovDBCds &store, const TZepProgramma &programma, const QString &titolo, bool uniemens)
+{
+    const QString prefisso = uniemens ? QString() : QStringLiteral("emens-");
+    TZepStatoSenzaFinestra stato(store, programma);
+    IZepMainState::SetCurrent(&stato);
+    TfmUqMDIMain main;
+    main.setWindowTitle(titolo);
+    main.resize(1260, 960);
+    main.show();
+    settle();
+    fotografa(main, new TfmZepDipendente(&main), prefisso + QStringLiteral("dipendenti"));
+    fotografa(main, new TfmZepCollaboratore(&main), prefisso + QStringLiteral("collaboratori"));
+    fotografa(main, new TfmZepMittente(&main), prefisso + QStringLiteral("dichiarante"), false);
+    if (uniemens) {
+        fotografa(main, new TfmZepFFplsExEnpals(&main), QStringLiteral("fpls"));
+        fotografaDma(main, store);
+    }
+    conServiziFile([&](ServiziFile &servizi) {
+        dialoghiComandi(main, store, servizi, uniemens, prefisso);
+        main.hide();
+        if (uniemens)
+            fileGenerator(servizi);
+        else
+            fileGeneratorEMens(servizi);
+    });
+    IZepMainState::SetCurrent(nullptr);
+}
+
 // A demo archive of the month made in a temporary folder and opened as the
 // program opens it, the declaration-table store on that month; `corpo`
 // runs on the store.
@@ -613,32 +653,13 @@ void declarationTables()
     QApplication::setApplicationDisplayName(QStringLiteral("zepUni"));
     suArchivioDemo(2024, 3, [](TTovDBCds &store) {
         righeDiEsempio(store);
-        // The build tree as the base folder (its USR/UniEmens/Res/Tabelle).
-        TZepStatoSenzaFinestra stato(store, TZepParametri::ProgrammaUniEmens());
-        IZepMainState::SetCurrent(&stato);
-
-        TfmUqMDIMain main;
-        main.setWindowTitle(QStringLiteral("zepUni - Denunce UniEmens (marzo 2024)"));
-        main.resize(1260, 960);
-        main.show();
-        settle();
-        fotografa(main, new TfmZepDipendente(&main), QStringLiteral("dipendenti"));
-        fotografa(main, new TfmZepCollaboratore(&main), QStringLiteral("collaboratori"));
-        fotografa(main, new TfmZepMittente(&main), QStringLiteral("dichiarante"), false);
-        fotografa(main, new TfmZepFFplsExEnpals(&main), QStringLiteral("fpls"));
-        fotografaDma(main, store);
-        conServiziFile([&](ServiziFile &servizi) {
-            dialoghiComandi(main, store, servizi, true, QString());
-            main.hide();
-            fileGenerator(servizi);
-        });
-        IZepMainState::SetCurrent(nullptr);
+        fotografaProgramma(store, TZepParametri::ProgrammaUniEmens(),
+                           QStringLiteral("zepUni - Denunce UniEmens (marzo 2024)"), true);
     });
 }
 
 // The earlier programs' windows (zepdb and zep show the same ones) on
-// December 2008: two employees, one with a pay variation of the year
-// before, a collaborator and the declarant.
+// December 2008: two employees, a collaborator and the declarant.
 void emensTables()
 {
     QApplication::setApplicationDisplayName(QStringLiteral("zepdb"));
@@ -664,25 +685,10 @@ void emensTables()
                         {layouts::TEMD_DIPENDENTI::Elimina, "N"},
                         {layouts::TEMD_DIPENDENTI::AnnoMeseDenuncia, periodo}};
         };
-        Riga variazione = dipendente("BNCMRA85M41F205D", "BIANCHI", "MARIA", "2450");
-        variazione << qMakePair(layouts::TEMD_DIPENDENTI::Anno, Value(2007))
-                   << qMakePair(layouts::TEMD_DIPENDENTI::AumentoImponibile,
-                                Value(platform::Currency::fromString(QStringLiteral("120"))));
         scrivi(store, layouts::TEMD_DIPENDENTI::Tabella,
-               {variazione, dipendente("RMNPLA75C12H501I", "ROMANO", "PAOLO", "3120")});
-        scrivi(store, layouts::TEMC_COLLABORATORI::Tabella,
-               {Riga{{layouts::TEMC_COLLABORATORI::CFCollaboratore, "CLMSRA88D45L219T"},
-                     {layouts::TEMC_COLLABORATORI::Cognome, "COLOMBO"},
-                     {layouts::TEMC_COLLABORATORI::Nome, "SARA"},
-                     {layouts::TEMC_COLLABORATORI::TipoRapporto, "11"},
-                     {layouts::TEMC_COLLABORATORI::CodiceAttivita, "17"},
-                     {layouts::TEMC_COLLABORATORI::Imponibile, 1500},
-                     {layouts::TEMC_COLLABORATORI::Aliquota, 2372},
-                     {layouts::TEMC_COLLABORATORI::Dal, QDate(2008, 1, 1)},
-                     {layouts::TEMC_COLLABORATORI::Al, QDate(2008, 12, 31)},
-                     {layouts::TEMC_COLLABORATORI::CodiceComune, "H501"},
-                     {layouts::TEMC_COLLABORATORI::Elimina, "N"},
-                     {layouts::TEMC_COLLABORATORI::AnnoMeseDenuncia, periodo}}});
+               {dipendente("BNCMRA85M41F205D", "BIANCHI", "MARIA", "2450"),
+                dipendente("RMNPLA75C12H501I", "ROMANO", "PAOLO", "3120")});
+        scrivi(store, layouts::TEMC_COLLABORATORI::Tabella, {collaboratrice(periodo, 2372)});
         scrivi(store, TZepParametri::TabellaDichiarante,
                {Riga{{layouts::TAMM_AMMINISTRAZIONE::CFPersonaMittente, "RSSMRA60A01H501Q"},
                      {layouts::TAMM_AMMINISTRAZIONE::CFMittente, "01234567890"},
@@ -694,22 +700,8 @@ void emensTables()
                      {layouts::TAMM_AMMINISTRAZIONE::CAP, "00100"},
                      {layouts::TAMM_AMMINISTRAZIONE::ISTAT, "69.20.13"}}},
                0);
-        TZepStatoSenzaFinestra stato(store, TZepParametri::ProgrammaEMens());
-        IZepMainState::SetCurrent(&stato);
-        TfmUqMDIMain main;
-        main.setWindowTitle(QStringLiteral("zepdb - Denunce E-Mens (dicembre 2008)"));
-        main.resize(1260, 960);
-        main.show();
-        settle();
-        fotografa(main, new TfmZepDipendente(&main), QStringLiteral("emens-dipendenti"));
-        fotografa(main, new TfmZepCollaboratore(&main), QStringLiteral("emens-collaboratori"));
-        fotografa(main, new TfmZepMittente(&main), QStringLiteral("emens-dichiarante"), false);
-        conServiziFile([&](ServiziFile &servizi) {
-            dialoghiComandi(main, store, servizi, false, QStringLiteral("emens-"));
-            main.hide();
-            fileGeneratorEMens(servizi);
-        });
-        IZepMainState::SetCurrent(nullptr);
+        fotografaProgramma(store, TZepParametri::ProgrammaEMens(),
+                           QStringLiteral("zepdb - Denunce E-Mens (dicembre 2008)"), false);
     });
 }
 
