@@ -6,7 +6,9 @@
 # windows (month day grid; employees, collaborators, declarant and
 # performing-arts workers, grid and detail page; the public-sector window
 # "DMA Dati iscritto" with its pages; the three pages of the
-# UniEmens file generator), and the pages of the prints of a demo month,
+# UniEmens file generator; the dialogs of the imports, "Parametri", the
+# prints' choices and the holidays; the same windows of the E-Mens
+# programs), and the pages of the prints of a demo month,
 # into the folder given
 # (default: <build>/screenshots). The pictures are not part of the sources.
 set -euo pipefail

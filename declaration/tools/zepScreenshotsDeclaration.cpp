@@ -29,6 +29,20 @@
 //                               recomputed, one row per INPS company number
 //   file-3-crea.png             page 2 after "Crea file telematico": the
 //                               generator's log down to its last line
+//   parametri.png               "Parametri": the working period
+//   importa.png                 "Importa": the wizard as the command opens it
+//   importa-fpls.png            "Importa iscritti FPLS": its wizard
+//   importa-dma.png             "Importa (ex Dma)": its wizard, one legal
+//                               position
+//   stampa-dipendenti.png       "Stampe", "Dipendenti": the choice of persons
+//   riepilogo-cud.png           "Stampe", "Riepilogo CUD"
+//   festivita.png               "Elenco delle festività" of 2024
+// and, for the earlier programs' guides, on a demo archive of December 2008:
+//   emens-dipendenti-griglia.png, emens-dipendenti-dettaglio.png,
+//   emens-collaboratori-griglia.png, emens-collaboratori-dettaglio.png,
+//   emens-dichiarante.png, emens-parametri.png, emens-importa.png,
+//   emens-stampa-dipendenti.png, emens-file-1-persone.png,
+//   emens-file-2-crea.png       the same windows of the E-Mens declaration
 // The code tables are those compiled into the build tree beside the tool's
 // folder.
 //
@@ -41,6 +55,18 @@
 #include "ZepFMittente.h"
 #include "ZepRDatiDenuncia.h"
 #include "ZepFFile.h"
+#include "Emens/ui/ZepFFile.h"
+#include "ZepCAttivazioni.h"
+#include "ZepFParam.h"
+#include "ZepFRiepilogoDatiCUD.h"
+#include "ZepFWiz.h"
+#include "ZepFWizDmaImp.h"
+#include "wunFTabFeste.h"
+#include "wunFWizard.h"
+#include "wunMParams.h"
+#include "zepCDmaImporta.h"
+#include "zepFRepDip.h"
+#include "zepFWizFplsExEnpals.h"
 #include "ZepRDenunciaAzieldale.h"
 #include "ZepULayouts.h"
 #include "ZepULayoutNomi.h"
@@ -73,6 +99,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -115,17 +142,39 @@ void monthGrid()
 
 using Riga = QList<QPair<QString, Value>>;
 
-void scrivi(TTovDBCds &store, const QString &tabella, const QList<Riga> &righe, int mese = 3)
+// The rows added to the table of the store's month (`mese` 0: the year's).
+void scrivi(TTovDBCds &store, const QString &tabella, const QList<Riga> &righe, int mese = -1)
 {
+    if (mese < 0)
+        mese = store.Month();
     DataSet ds;
-    store.LoadPeriod(ds, tabella, 2024, mese);
+    store.LoadPeriod(ds, tabella, store.Year(), mese);
     for (const Riga &riga : righe) {
         ds.append();
         for (const auto &[campo, valore] : riga)
             ds.fieldByName(campo).setValue(valore);
         ds.post();
     }
-    store.SavePeriod(ds, tabella, 2024, mese);
+    store.SavePeriod(ds, tabella, store.Year(), mese);
+}
+
+// A collaborator of the whole year of the period "AAAA-MM", at the rate
+// given (in hundredths).
+Riga collaboratrice(const QString &periodo, int aliquota)
+{
+    const int anno = periodo.left(4).toInt();
+    return {{layouts::TEMC_COLLABORATORI::CFCollaboratore, "CLMSRA88D45L219T"},
+            {layouts::TEMC_COLLABORATORI::Cognome, "COLOMBO"},
+            {layouts::TEMC_COLLABORATORI::Nome, "SARA"},
+            {layouts::TEMC_COLLABORATORI::TipoRapporto, "11"},
+            {layouts::TEMC_COLLABORATORI::CodiceAttivita, "17"},
+            {layouts::TEMC_COLLABORATORI::Imponibile, 1500},
+            {layouts::TEMC_COLLABORATORI::Aliquota, aliquota},
+            {layouts::TEMC_COLLABORATORI::Dal, QDate(anno, 1, 1)},
+            {layouts::TEMC_COLLABORATORI::Al, QDate(anno, 12, 31)},
+            {layouts::TEMC_COLLABORATORI::CodiceComune, "H501"},
+            {layouts::TEMC_COLLABORATORI::Elimina, "N"},
+            {layouts::TEMC_COLLABORATORI::AnnoMeseDenuncia, periodo}};
 }
 
 void righeDiEsempio(TTovDBCds &store)
@@ -184,30 +233,18 @@ void righeDiEsempio(TTovDBCds &store)
             dipendente("FRRGLI80A41F205Z", "FERRARI", "GIULIA", "F", "1987.35", "S"),
             dipendente("RMNPLA75C12H501I", "ROMANO", "PAOLO", "F", "3120", "N")});
     scrivi(store, layouts::TEMC_COLLABORATORI::Tabella,
-           {Riga{{layouts::TEMC_COLLABORATORI::CFCollaboratore, "CLMSRA88D45L219T"},
-                 {layouts::TEMC_COLLABORATORI::Cognome, "COLOMBO"},
-                 {layouts::TEMC_COLLABORATORI::Nome, "SARA"},
-                 {layouts::TEMC_COLLABORATORI::TipoRapporto, "11"},
-                 {layouts::TEMC_COLLABORATORI::CodiceAttivita, "17"},
-                 {layouts::TEMC_COLLABORATORI::Imponibile, 1500},
-                 {layouts::TEMC_COLLABORATORI::Aliquota, 3503},
-                 {layouts::TEMC_COLLABORATORI::Dal, QDate(2024, 1, 1)},
-                 {layouts::TEMC_COLLABORATORI::Al, QDate(2024, 12, 31)},
-                 {layouts::TEMC_COLLABORATORI::CodiceComune, "H501"},
-                 {layouts::TEMC_COLLABORATORI::Elimina, "N"},
-                 {layouts::TEMC_COLLABORATORI::AnnoMeseDenuncia, periodo}},
-            Riga{{layouts::TEMC_COLLABORATORI::CFCollaboratore, "GLLMRC70B10A944B"},
-                 {layouts::TEMC_COLLABORATORI::Cognome, "GALLI"},
-                 {layouts::TEMC_COLLABORATORI::Nome, "MARCO"},
-                 {layouts::TEMC_COLLABORATORI::TipoRapporto, "01"},
-                 {layouts::TEMC_COLLABORATORI::Imponibile, 2000},
-                 {layouts::TEMC_COLLABORATORI::Aliquota, 2403},
-                 {layouts::TEMC_COLLABORATORI::AltraAss, "001"},
-                 {layouts::TEMC_COLLABORATORI::Dal, QDate(2024, 3, 1)},
-                 {layouts::TEMC_COLLABORATORI::Al, QDate(2024, 3, 31)},
-                 {layouts::TEMC_COLLABORATORI::CodiceComune, "H501"},
-                 {layouts::TEMC_COLLABORATORI::Elimina, "N"},
-                 {layouts::TEMC_COLLABORATORI::AnnoMeseDenuncia, periodo}}});
+           {collaboratrice(periodo, 3503), Riga{{layouts::TEMC_COLLABORATORI::CFCollaboratore, "GLLMRC70B10A944B"},
+                                                {layouts::TEMC_COLLABORATORI::Cognome, "GALLI"},
+                                                {layouts::TEMC_COLLABORATORI::Nome, "MARCO"},
+                                                {layouts::TEMC_COLLABORATORI::TipoRapporto, "01"},
+                                                {layouts::TEMC_COLLABORATORI::Imponibile, 2000},
+                                                {layouts::TEMC_COLLABORATORI::Aliquota, 2403},
+                                                {layouts::TEMC_COLLABORATORI::AltraAss, "001"},
+                                                {layouts::TEMC_COLLABORATORI::Dal, QDate(2024, 3, 1)},
+                                                {layouts::TEMC_COLLABORATORI::Al, QDate(2024, 3, 31)},
+                                                {layouts::TEMC_COLLABORATORI::CodiceComune, "H501"},
+                                                {layouts::TEMC_COLLABORATORI::Elimina, "N"},
+                                                {layouts::TEMC_COLLABORATORI::AnnoMeseDenuncia, periodo}}});
     scrivi(store, TZepParametri::TabellaDichiarante,
            {Riga{{layouts::TAMM_AMMINISTRAZIONE::CFPersonaMittente, "RSSMRA60A01H501Q"},
                  {layouts::TAMM_AMMINISTRAZIONE::CFMittente, "01234567890"},
@@ -388,15 +425,26 @@ public:
     }
 };
 
-// The file generator's three pages on the sample rows; the file goes to a
-// temporary folder standing in for the program files.
-void fileGenerator()
+// `corpo` run with the services above installed, the ones before put back
+// after it.
+void conServiziFile(const std::function<void(ServiziFile &)> &corpo)
 {
-    QTemporaryDir programmi;
-    qputenv("ProgramFiles", QFile::encodeName(programmi.path()));
     auto owned = std::make_unique<ServiziFile>();
     ServiziFile &servizi = *owned;
     std::unique_ptr<platform::Services> precedenti = platform::Services::install(std::move(owned));
+    struct Ripristina {
+        std::unique_ptr<platform::Services> &precedenti;
+        ~Ripristina() { platform::Services::install(std::move(precedenti)); }
+    } ripristina{precedenti};
+    corpo(servizi);
+}
+
+// The file generator's three pages on the sample rows; the file goes to a
+// temporary folder standing in for the program files.
+void fileGenerator(ServiziFile &servizi)
+{
+    QTemporaryDir programmi;
+    qputenv("ProgramFiles", QFile::encodeName(programmi.path()));
     servizi.onDialog = [](QDialog &d) {
         if (auto *dialogo = qobject_cast<QFileDialog *>(&d))
             dialogo->selectFile(TZepFile::CartellaDefault() + QLatin1Char('/') + TZepFile::NomeFileDefault());
@@ -426,20 +474,159 @@ void fileGenerator()
     settle();
     save(withTitleBar(w), QStringLiteral("file-3-crea.png"));
     w.hide();
-    platform::Services::install(std::move(precedenti));
     qunsetenv("ProgramFiles");
 }
 
-void declarationTables()
+// The earlier programs' file generator: the persons, then the file created.
+void fileGeneratorEMens(ServiziFile &servizi)
 {
-    QApplication::setApplicationDisplayName(QStringLiteral("zepUni"));
-    RegistraLayoutDenunce();
+    QTemporaryDir programmi;
+    qputenv("ProgramFiles", QFile::encodeName(programmi.path()));
+    servizi.onDialog = [](QDialog &) { return int(QDialog::Accepted); };
+    emens::TfmZepFile w;
+    w.resize(980, 600);
+    w.show();
+    settle();
+    save(withTitleBar(w), QStringLiteral("emens-file-1-persone.png"));
+    w.buNext->click();
+    w.buCrea->click();
+    w.meCrea->verticalScrollBar()->setValue(w.meCrea->verticalScrollBar()->maximum());
+    settle();
+    save(withTitleBar(w), QStringLiteral("emens-file-2-crea.png"));
+    w.hide();
+    qunsetenv("ProgramFiles");
+}
+
+// The dialogs of the commands that are not tables' windows, each pictured
+// as the user sees it open: the three imports' wizards run by their
+// commands' flows (closed with Cancel, so nothing is imported), the working
+// period, the prints' choices and the holidays' window.
+// The earlier programs (`uniemens` false) have neither the
+// performing-arts and public-sector imports nor the CUD summary and the
+// holidays; their pictures are named with `prefisso`.
+void dialoghiComandi(TfmUqMDIMain &main, TTovDBCds &store, ServiziFile &servizi, bool uniemens, const QString &prefisso)
+{
+    QTemporaryDir parametri;
+    const auto fotografaAlProssimo = [&servizi, &prefisso](const QString &nome) {
+        servizi.onDialog = [nome = prefisso + nome](QDialog &d) {
+            save(withTitleBar(d), nome);
+            return int(QDialog::Rejected);
+        };
+    };
+    const auto wizard = [](const QString &classe, DataSet &valori, TUqQueryCollection &sedi) {
+        return TfmwunWizard::Execute(classe, valori, &sedi);
+    };
+    const auto nessunaImportazione = [](const QString &, DataSet &, TUqQueryCollection &) {};
+    // The imports run on the demo archive's one employer group.
+    TdmWunParams gruppi;
+    gruppi.DataModuleCreate();
+    gruppi.xpmUquParams->SetParams(TdmWunParams::DwgIdParam, 1, TdmWunParams::ParamsGroup);
+    TfmZepWiz::RegisterClass();
+    TfmZepWizFplsExEnpals::RegisterClass();
+    TfmZepWizDmaImp::RegisterClass();
+    {
+        TZepAttivazioni importa;
+        importa.SetStore(&store);
+        importa.SetCartellaParametri(parametri.path());
+        importa.EseguiWizard = wizard;
+        importa.EseguiImportazione = nessunaImportazione;
+        fotografaAlProssimo(QStringLiteral("importa.png"));
+        importa.Importa(TZepAttivazioni::TipoImport::Dipendenti);
+        if (uniemens) {
+            fotografaAlProssimo(QStringLiteral("importa-fpls.png"));
+            importa.Importa(TZepAttivazioni::TipoImport::FplsExEnpals);
+        }
+    }
+    if (uniemens) {
+        TZepDmaImporta dma;
+        dma.SetStore(&store);
+        dma.SetCartellaParametri(parametri.path());
+        dma.EseguiWizard = wizard;
+        dma.EseguiImportazione = nessunaImportazione;
+        fotografaAlProssimo(QStringLiteral("importa-dma.png"));
+        dma.ImportaDma();
+    }
+    TfmZepWiz::UnregisterClass();
+    TfmZepWizFplsExEnpals::UnregisterClass();
+    TfmZepWizDmaImp::UnregisterClass();
+    servizi.onDialog = nullptr;
+
+    const auto fotografaDialogo = [&prefisso](QDialog &d, const QString &nome) {
+        d.show();
+        settle();
+        save(withTitleBar(d), prefisso + nome);
+        d.hide();
+    };
+    {
+        // The pictures' month, whatever the build tree's last one.
+        TfmZepParametri w(&main);
+        w.deAnnoFin->setText(QString::number(store.Year()));
+        w.cbMesi->setCurrentIndex(store.Month() - 1);
+        fotografaDialogo(w, QStringLiteral("parametri.png"));
+    }
+    {
+        TfmzepRepDip w(&main);
+        fotografaDialogo(w, QStringLiteral("stampa-dipendenti.png"));
+    }
+    if (!uniemens)
+        return;
+    {
+        TfmZepRiepilogoDatiCUD w(&main);
+        fotografaDialogo(w, QStringLiteral("riepilogo-cud.png"));
+    }
+    QMdiSubWindow *feste = main.AddChild(new TfmTabFeste(&main));
+    feste->move(0, 0);
+    feste->resize(main.mdiArea->viewport()->size());
+    settle();
+    save(main.grab().toImage(), QStringLiteral("festivita.png"));
+    feste->close();
+    settle();
+}
+
+// The program's windows on the store's month, the build tree as the base
+// folder (its code tables): the tables' windows, the commands' dialogs, the
+// file generator. The earlier programs' (`uniemens` false) have no
+// performing-arts and public-sector windows, and their pictures' names
+// begin with "emens-".
+void fotografaProgramma(TTovDBCds &store, const TZepProgramma &programma, const QString &titolo, bool uniemens)
+{
+    const QString prefisso = uniemens ? QString() : QStringLiteral("emens-");
+    TZepStatoSenzaFinestra stato(store, programma);
+    IZepMainState::SetCurrent(&stato);
+    TfmUqMDIMain main;
+    main.setWindowTitle(titolo);
+    main.resize(1260, 960);
+    main.show();
+    settle();
+    fotografa(main, new TfmZepDipendente(&main), prefisso + QStringLiteral("dipendenti"));
+    fotografa(main, new TfmZepCollaboratore(&main), prefisso + QStringLiteral("collaboratori"));
+    fotografa(main, new TfmZepMittente(&main), prefisso + QStringLiteral("dichiarante"), false);
+    if (uniemens) {
+        fotografa(main, new TfmZepFFplsExEnpals(&main), QStringLiteral("fpls"));
+        fotografaDma(main, store);
+    }
+    conServiziFile([&](ServiziFile &servizi) {
+        dialoghiComandi(main, store, servizi, uniemens, prefisso);
+        main.hide();
+        if (uniemens)
+            fileGenerator(servizi);
+        else
+            fileGeneratorEMens(servizi);
+    });
+    IZepMainState::SetCurrent(nullptr);
+}
+
+// A demo archive of the month made in a temporary folder and opened as the
+// program opens it, the declaration-table store on that month; `corpo`
+// runs on the store.
+void suArchivioDemo(int anno, int mese, const std::function<void(TTovDBCds &)> &corpo)
+{
     QTemporaryDir folder;
     payroll::DemoArchiveOptions o;
     o.output = folder.filePath(QStringLiteral("demo.fdb"));
     o.persons = payroll::DemoArchive::MinPersons;
-    o.fromYear = o.toYear = 2024;
-    o.fromMonth = o.toMonth = 3;
+    o.fromYear = o.toYear = anno;
+    o.fromMonth = o.toMonth = mese;
     payroll::DemoArchive::create(o);
     platform::ConnectionSettings settings;
     settings.database = o.output;
@@ -455,27 +642,67 @@ void declarationTables()
     TTovDBCds store;
     store.SetConnection(&db);
     store.SetProgram(QStringLiteral("zep"));
-    store.SetYear(2024);
-    store.SetMonth(3);
-    SetPeriodoDenuncia(QStringLiteral("2024"), QStringLiteral("03"));
-    righeDiEsempio(store);
-    // The build tree as the base folder (its USR/UniEmens/Res/Tabelle).
-    TZepStatoSenzaFinestra stato(store, TZepParametri::ProgrammaUniEmens());
-    IZepMainState::SetCurrent(&stato);
+    store.SetYear(anno);
+    store.SetMonth(mese);
+    SetPeriodoDenuncia(QString::number(anno), QStringLiteral("%1").arg(mese, 2, 10, QLatin1Char('0')));
+    corpo(store);
+}
 
-    TfmUqMDIMain main;
-    main.setWindowTitle(QStringLiteral("zepUni - Denunce UniEmens (marzo 2024)"));
-    main.resize(1260, 960);
-    main.show();
-    settle();
-    fotografa(main, new TfmZepDipendente(&main), QStringLiteral("dipendenti"));
-    fotografa(main, new TfmZepCollaboratore(&main), QStringLiteral("collaboratori"));
-    fotografa(main, new TfmZepMittente(&main), QStringLiteral("dichiarante"), false);
-    fotografa(main, new TfmZepFFplsExEnpals(&main), QStringLiteral("fpls"));
-    fotografaDma(main, store);
-    main.hide();
-    fileGenerator();
-    IZepMainState::SetCurrent(nullptr);
+void declarationTables()
+{
+    QApplication::setApplicationDisplayName(QStringLiteral("zepUni"));
+    suArchivioDemo(2024, 3, [](TTovDBCds &store) {
+        righeDiEsempio(store);
+        fotografaProgramma(store, TZepParametri::ProgrammaUniEmens(),
+                           QStringLiteral("zepUni - Denunce UniEmens (marzo 2024)"), true);
+    });
+}
+
+// The earlier programs' windows (zepdb and zep show the same ones) on
+// December 2008: two employees, a collaborator and the declarant.
+void emensTables()
+{
+    QApplication::setApplicationDisplayName(QStringLiteral("zepdb"));
+    suArchivioDemo(2008, 12, [](TTovDBCds &store) {
+        const QString periodo = QStringLiteral("2008-12");
+        const auto dipendente = [&](const char *cf, const char *cognome, const char *nome, const char *imponibile) {
+            return Riga{{layouts::TEMD_DIPENDENTI::CFLavoratore, cf},
+                        {layouts::TEMD_DIPENDENTI::Cognome, cognome},
+                        {layouts::TEMD_DIPENDENTI::Nome, nome},
+                        {layouts::TEMD_DIPENDENTI::Matricola, "1234567890"},
+                        {layouts::TEMD_DIPENDENTI::Qualifica1, "1"},
+                        {layouts::TEMD_DIPENDENTI::Qualifica2, "F"},
+                        {layouts::TEMD_DIPENDENTI::Qualifica3, "D"},
+                        {layouts::TEMD_DIPENDENTI::TipoContribuzione, "00"},
+                        {layouts::TEMD_DIPENDENTI::CodiceComune, "H501"},
+                        {layouts::TEMD_DIPENDENTI::CodiceContratto, "EP"},
+                        {layouts::TEMD_DIPENDENTI::Imponibile,
+                         platform::Currency::fromString(QString::fromLatin1(imponibile))},
+                        {layouts::TEMD_DIPENDENTI::RetribTeorica,
+                         platform::Currency::fromString(QString::fromLatin1(imponibile))},
+                        {layouts::TEMD_DIPENDENTI::GiorniRetribuiti, 26},
+                        {layouts::TEMD_DIPENDENTI::SettimaneUtili, 5},
+                        {layouts::TEMD_DIPENDENTI::Elimina, "N"},
+                        {layouts::TEMD_DIPENDENTI::AnnoMeseDenuncia, periodo}};
+        };
+        scrivi(store, layouts::TEMD_DIPENDENTI::Tabella,
+               {dipendente("BNCMRA85M41F205D", "BIANCHI", "MARIA", "2450"),
+                dipendente("RMNPLA75C12H501I", "ROMANO", "PAOLO", "3120")});
+        scrivi(store, layouts::TEMC_COLLABORATORI::Tabella, {collaboratrice(periodo, 2372)});
+        scrivi(store, TZepParametri::TabellaDichiarante,
+               {Riga{{layouts::TAMM_AMMINISTRAZIONE::CFPersonaMittente, "RSSMRA60A01H501Q"},
+                     {layouts::TAMM_AMMINISTRAZIONE::CFMittente, "01234567890"},
+                     {layouts::TAMM_AMMINISTRAZIONE::RagSocMittente, "STUDIO ROSSI PAGHE"},
+                     {layouts::TAMM_AMMINISTRAZIONE::SedeINPS, "7000"},
+                     {layouts::TAMM_AMMINISTRAZIONE::CFAzienda, "01234567890"},
+                     {layouts::TAMM_AMMINISTRAZIONE::RagSocAzienda, "STUDIO ROSSI PAGHE"},
+                     {layouts::TAMM_AMMINISTRAZIONE::CodiceComune, "H501"},
+                     {layouts::TAMM_AMMINISTRAZIONE::CAP, "00100"},
+                     {layouts::TAMM_AMMINISTRAZIONE::ISTAT, "69.20.13"}}},
+               0);
+        fotografaProgramma(store, TZepParametri::ProgrammaEMens(),
+                           QStringLiteral("zepdb - Denunce E-Mens (dicembre 2008)"), false);
+    });
 }
 
 } // namespace
@@ -484,6 +711,8 @@ int main(int argc, char **argv)
 {
     return screenshots::run(argc, argv, "zepScreenshotsDeclaration", [](screenshots::PictureServices &) {
         monthGrid();
+        RegistraLayoutDenunce();
         declarationTables();
+        emensTables();
     });
 }

@@ -112,18 +112,20 @@ QGroupBox *TZepDettaglio::Gruppo(const QString &caption, QBoxLayout *layout, QWi
     return group;
 }
 
-void TZepDettaglio::Lavoratore(QGridLayout *g)
+int TZepDettaglio::Lavoratore(QGridLayout *g)
 {
+    // Two boxes a row, so that the page fits a window of a small screen.
     Testo(g, 0, 0, QStringLiteral("Codice Fiscale"), layouts::TEMD_DIPENDENTI::CFLavoratore);
-    Testo(g, 0, 2, QStringLiteral("Cognome"), layouts::TEMD_DIPENDENTI::Cognome);
-    Testo(g, 0, 4, QStringLiteral("Nome"), layouts::TEMD_DIPENDENTI::Nome);
-    Testo(g, 1, 0, QStringLiteral("Matricola INPS"), layouts::TEMD_DIPENDENTI::Matricola);
-    Qualifica(g, 1, 2);
-    Testo(g, 1, 4, QStringLiteral("Tipo contribuzione"), layouts::TEMD_DIPENDENTI::TipoContribuzione);
-    Testo(g, 2, 0, QStringLiteral("Comune di lavoro"), layouts::TEMD_DIPENDENTI::CodiceComune);
-    Testo(g, 2, 2, QStringLiteral("Codice contratto"), layouts::TEMD_DIPENDENTI::CodiceContratto);
-    Testo(g, 2, 4, QStringLiteral("Tipo lavoratore"), layouts::TEMD_DIPENDENTI::TipoLavoratore);
-    RicercaCittadinanza(Testo(g, 3, 0, QStringLiteral("Cittadinanza"), layouts::TEMD_DIPENDENTI::Cittadinanza));
+    Testo(g, 0, 2, QStringLiteral("Matricola INPS"), layouts::TEMD_DIPENDENTI::Matricola);
+    Testo(g, 1, 0, QStringLiteral("Cognome"), layouts::TEMD_DIPENDENTI::Cognome);
+    Testo(g, 1, 2, QStringLiteral("Nome"), layouts::TEMD_DIPENDENTI::Nome);
+    Qualifica(g, 2, 0);
+    Testo(g, 2, 2, QStringLiteral("Tipo contribuzione"), layouts::TEMD_DIPENDENTI::TipoContribuzione);
+    Testo(g, 3, 0, QStringLiteral("Comune di lavoro"), layouts::TEMD_DIPENDENTI::CodiceComune);
+    Testo(g, 3, 2, QStringLiteral("Codice contratto"), layouts::TEMD_DIPENDENTI::CodiceContratto);
+    Testo(g, 4, 0, QStringLiteral("Tipo lavoratore"), layouts::TEMD_DIPENDENTI::TipoLavoratore);
+    RicercaCittadinanza(Testo(g, 4, 2, QStringLiteral("Cittadinanza"), layouts::TEMD_DIPENDENTI::Cittadinanza));
+    return 5;
 }
 
 void TZepDettaglio::AssunzioneCessazione(QBoxLayout *layout, QWidget *parent, QGroupBox *&assunzione,

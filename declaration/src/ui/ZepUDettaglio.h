@@ -45,11 +45,12 @@ public:
     static QGridLayout *Riquadro(QBoxLayout *layout, QWidget *parent);
     // A titled group holding a grid, added to the layout.
     static QGroupBox *Gruppo(const QString &caption, QBoxLayout *layout, QWidget *parent, QGridLayout *&grid);
-    // The worker's boxes of the employee and performing-arts pages: fiscal
-    // code, names, company number, qualification, contribution type,
-    // municipality, contract and kind of worker in rows 0 to 2, the
-    // citizenship at (3, 0).
-    void Lavoratore(QGridLayout *grid);
+    // The worker's boxes of the employee and performing-arts pages, two a
+    // row in columns 0 to 3: fiscal code and company number, surname and
+    // name, qualification and contribution type, municipality and
+    // contract, kind of worker and citizenship. Answers the first row left
+    // free.
+    int Lavoratore(QGridLayout *grid);
     // The groups " Assunzione " and " Cessazione " side by side.
     void AssunzioneCessazione(QBoxLayout *layout, QWidget *parent, QGroupBox *&assunzione, QGroupBox *&cessazione);
     // "Qualifica" at (row, column) and the boxes of Qualifica1, 2 and 3

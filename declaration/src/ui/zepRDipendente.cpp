@@ -23,12 +23,13 @@ TfrZepDipendente::TfrZepDipendente(QWidget *parent) : TfrZepDatiDenuncia(parent)
 
     // The person, the position and the contract; hiring and termination.
     QGridLayout *ga = TZepDettaglio::Riquadro(page, paDettaglio);
-    d.Lavoratore(ga);
-    d.Testo(ga, 3, 2, QStringLiteral("Statistiche lavoratore"), layouts::TEMD_DIPENDENTI::TipoLavStat);
-    d.Testo(ga, 3, 4, QStringLiteral("Unità Operativa"), layouts::TEMD_DIPENDENTI::UnitaOperativa);
+    const int riga = d.Lavoratore(ga);
+    d.Testo(ga, riga, 0, QStringLiteral("Statistiche lavoratore"), layouts::TEMD_DIPENDENTI::TipoLavStat);
+    d.Testo(ga, riga, 2, QStringLiteral("Unità Operativa"), layouts::TEMD_DIPENDENTI::UnitaOperativa);
     d.AssunzioneCessazione(page, paDettaglio, gbAssunzione, gbCessazione);
 
-    // Pay, days and hours; the weeks beside them.
+    // Pay, days and hours; below them the weeks beside the minimum pay
+    // (side by side the page would not fit a window of a small screen).
     auto *mezzo = new QHBoxLayout;
     page->addLayout(mezzo);
     QGridLayout *gi = TZepDettaglio::Riquadro(mezzo, paDettaglio);
@@ -53,8 +54,10 @@ TfrZepDipendente::TfrZepDipendente(QWidget *parent) : TfrZepDatiDenuncia(parent)
     cbRegimePost95 = d.Scelte(layouts::TEMD_DIPENDENTI::RegimePost95, TZepDipendente::RegimePost95(), importi);
     gi->addWidget(cbRegimePost95, 6, 3);
 
+    auto *settimane = new QHBoxLayout;
+    page->addLayout(settimane);
     QGridLayout *gs = nullptr;
-    gbSettimane = TZepDettaglio::Gruppo(QStringLiteral(" Settimane "), mezzo, paDettaglio, gs);
+    gbSettimane = TZepDettaglio::Gruppo(QStringLiteral(" Settimane "), settimane, paDettaglio, gs);
     gbSettimane->setObjectName(QStringLiteral("gbSettimane"));
     gs->addWidget(TZepDettaglio::Etichetta(QStringLiteral("Prog."), gbSettimane), 0, 0);
     gs->addWidget(TZepDettaglio::Etichetta(QStringLiteral("Ultimo giorno"), gbSettimane), 0, 1);
@@ -69,7 +72,7 @@ TfrZepDipendente::TfrZepDipendente(QWidget *parent) : TfrZepDatiDenuncia(parent)
 
     rgRispettoMinimale = d.Opzioni(QStringLiteral(" Rispetto Minimale "), layouts::TEMD_DIPENDENTI::RispettoMinimale,
                                    TZepDipendente::RispettoMinimale(), paDettaglio);
-    page->addWidget(rgRispettoMinimale);
+    settimane->addWidget(rgRispettoMinimale, 1);
 
     frMese = new TfrZepMese(paDettaglio);
     page->addWidget(frMese);

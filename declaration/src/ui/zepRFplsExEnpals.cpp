@@ -24,14 +24,15 @@ TfrZepFplsExEnpals::TfrZepFplsExEnpals(QWidget *parent) : TfrZepDatiDenuncia(par
     auto *page = new QVBoxLayout(paDettaglio);
 
     QGridLayout *g = TZepDettaglio::Riquadro(page, paDettaglio);
-    d.Lavoratore(g);
-    d.Testo(g, 3, 2, QStringLiteral("Tipo rapporto lavoro"), layouts::TEFE_FPLSEXENPALS::TipoRapportoLav);
-    d.Testo(g, 3, 4, QStringLiteral("Codice qualifica"), layouts::TEFE_FPLSEXENPALS::CodiceQualifica);
-    d.Testo(g, 4, 0, QStringLiteral("Unità Operativa"), layouts::TEFE_FPLSEXENPALS::UnitaOperativa);
-    g->addWidget(TZepDettaglio::Etichetta(QStringLiteral("Regime contributivo (dopo 1995)"), g->parentWidget()), 4, 2);
+    const int riga = d.Lavoratore(g);
+    d.Testo(g, riga, 0, QStringLiteral("Tipo rapporto lavoro"), layouts::TEFE_FPLSEXENPALS::TipoRapportoLav);
+    d.Testo(g, riga, 2, QStringLiteral("Codice qualifica"), layouts::TEFE_FPLSEXENPALS::CodiceQualifica);
+    d.Testo(g, riga + 1, 0, QStringLiteral("Unità Operativa"), layouts::TEFE_FPLSEXENPALS::UnitaOperativa);
+    g->addWidget(TZepDettaglio::Etichetta(QStringLiteral("Regime contributivo (dopo 1995)"), g->parentWidget()),
+                 riga + 1, 2);
     cbRegimePost95 = d.Scelte(layouts::TEFE_FPLSEXENPALS::RegimePost95, TZepDipendente::RegimePost95(),
                               g->parentWidget());
-    g->addWidget(cbRegimePost95, 4, 3);
+    g->addWidget(cbRegimePost95, riga + 1, 3, Qt::AlignLeft);
     d.AssunzioneCessazione(page, paDettaglio, gbAssunzione, gbCessazione);
 
     auto *importi = new QHBoxLayout;

@@ -5,6 +5,7 @@
 #include "DataSet.h"
 #include "UqMessages.h"
 
+#include <QFont>
 #include <QGridLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -25,7 +26,8 @@ TfrZepMeseFplsExEnpals::TfrZepMeseFplsExEnpals(QWidget *parent) : QFrame(parent)
     m_colonne = new QWidget(this);
     auto *grid = new QGridLayout(m_colonne);
     grid->setContentsMargins(0, 0, 0, 0);
-    grid->setHorizontalSpacing(2);
+    // Narrow columns: the 31 days of a month fit a window of a small screen.
+    grid->setHorizontalSpacing(1);
     grid->setVerticalSpacing(1);
     layout->addWidget(m_colonne);
     layout->addStretch(1);
@@ -61,12 +63,17 @@ void TfrZepMeseFplsExEnpals::Prepara(platform::DataSet &dataSet)
         lb << etichetta(QStringLiteral("lb"), QString::number(n));
         lbw << etichetta(QStringLiteral("lbw"),
                          italiano.dayName(DataGiornoMeseDenuncia(n).dayOfWeek(), QLocale::ShortFormat).toUpper());
+        // The weekday's three letters as wide as the boxes below them.
+        QFont piccolo = lbw.last()->font();
+        piccolo.setPointSizeF(piccolo.pointSizeF() * 0.75);
+        lbw.last()->setFont(piccolo);
         edGG << casella(QStringLiteral("edGG"));
         edGGTC << casella(QStringLiteral("edGGTC"));
         auto *bevel = new QFrame(m_colonne);
         bevel->setObjectName(QStringLiteral("be") + QString::number(n));
         bevel->setFrameShape(QFrame::VLine);
         bevel->setFrameShadow(QFrame::Sunken);
+        bevel->setFixedWidth(3);
         const int column = 2 * (n - 1);
         grid->addWidget(lb.last(), 0, column);
         grid->addWidget(lbw.last(), 1, column);

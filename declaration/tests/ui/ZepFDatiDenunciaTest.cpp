@@ -6,6 +6,7 @@
 // performing-arts day grid.
 #include "ZepFinestreDenunciaSupport.h"
 
+#include "ZepFDatiDenuncia.h"
 #include "ZepFFplsExEnpals.h"
 #include "ZepFMittente.h"
 #include "ZepRCollaboratore.h"
@@ -28,6 +29,8 @@
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTableView>
@@ -113,6 +116,30 @@ TEST_F(ZepFinestreDenuncia, EachCommandOpensItsWindowOnceOnTheTableOfTheWorkingP
 
 // The lists open on their first row in the window's order, whatever the
 // order the rows were stored in.
+TEST_F(ZepFinestreDenuncia, EveryDetailPageFitsAWindowOfA1366x768Screen)
+{
+    // On a 1366 x 768 screen the main window opens at nine tenths of the
+    // width (1229 px); less the navigator (about 170 px) the workspace is
+    // about 1056 px and a window opens at nine tenths of it: 950 px. Every
+    // box and caption of a 31-day month's detail page shows there without
+    // scrolling sideways.
+    ASSERT_EQ(GiorniMeseDenuncia(), 31);
+    for (TUqAttForm *comando :
+         {registry.xafDipendenti, registry.xafCollaboratori, registry.axfDatiDich, registry.xafFlplsExEnpals}) {
+        auto *w = Apri<TfmZepDatiDenuncia>(comando);
+        ASSERT_NE(w, nullptr);
+        TfrZepDatiDenuncia *fr = w->Frame();
+        w->SubWindow()->showNormal();
+        w->SubWindow()->resize(950, 700);
+        fr->pcMain->setCurrentWidget(fr->tsDetail);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(fr->sbDettaglio->horizontalScrollBar()->maximum(), 0)
+            << comando->Caption.toStdString() << ": the page needs " << fr->paDettaglio->minimumSizeHint().width()
+            << " px, the window shows " << fr->sbDettaglio->viewport()->width();
+        Chiudi(w);
+    }
+}
+
 TEST_F(ZepFinestreDenuncia, TheListsOpenOnTheirFirstRow)
 {
     Aggiungi(TZepDipendente::Tabella, {{"CFLavoratore", Rossi}, {"Cognome", "ZETA"}, {"Qualifica2", "F"}});

@@ -20,8 +20,12 @@
 #include <QAction>
 #include <QMdiSubWindow>
 #include <QPlainTextEdit>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTabWidget>
 #include <QTest>
+
+#include <functional>
 
 using namespace dentest;
 
@@ -119,6 +123,45 @@ TEST_F(ZepFinestraDma, OnAnEmptyTableTheDetailPageWaitsForAPerson)
     f->acPost->trigger();
     EXPECT_EQ(Messaggi(), QStringList({"Codice fiscale obbligatorio"}));
     EXPECT_TRUE(f->cdsMain.isEditing());
+}
+
+TEST_F(ZepFinestraDma, EveryPageFitsAWindowOfA1366x768Screen)
+{
+    // The window at the width it opens with on a 1366 x 768 screen (950
+    // px, as the declaration tables' windows): every page of the person,
+    // of its sections and of their details shows whole, without scrolling
+    // sideways.
+    Persona(Bianchi, QStringLiteral("BIANCHI"));
+    TfmZepDmaIscritto *w = Apri();
+    ASSERT_NE(w, nullptr);
+    w->SubWindow()->showNormal();
+    w->SubWindow()->resize(950, 700);
+    const auto controlla = [w](const QString &pagina) {
+        for (QScrollArea *area : w->findChildren<QScrollArea *>()) {
+            if (area->isVisible()) {
+                EXPECT_EQ(area->horizontalScrollBar()->maximum(), 0)
+                    << pagina.toStdString() << ": " << area->objectName().toStdString() << " needs "
+                    << area->widget()->minimumSizeHint().width() << " px, shows " << area->viewport()->width();
+            }
+        }
+    };
+    const auto schedaDi = [](QWidget *widget) {
+        QWidget *p = widget->parentWidget();
+        while (p && !qobject_cast<QTabWidget *>(p))
+            p = p->parentWidget();
+        return qobject_cast<QTabWidget *>(p);
+    };
+    std::function<void(QTabWidget *)> visita = [&](QTabWidget *schede) {
+        for (int i = 0; i < schede->count(); ++i) {
+            schede->setCurrentIndex(i);
+            QCoreApplication::processEvents();
+            controlla(schede->tabText(i));
+            for (QTabWidget *interne : schede->widget(i)->findChildren<QTabWidget *>())
+                if (schedaDi(interne) == schede)
+                    visita(interne);
+        }
+    };
+    visita(w->frIscritto->pcMain);
 }
 
 TEST_F(ZepFinestraDma, ALockedPersonIsReadOnlyUntilUnlocked)

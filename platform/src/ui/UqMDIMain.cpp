@@ -11,7 +11,10 @@
 #include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QStatusBar>
+#include <QStyle>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 TfmUqMDIMain *g_mainWindow = nullptr;
@@ -82,7 +85,23 @@ QMdiSubWindow *TfmUqMDIMain::AddChild(TfmUqChildDoc *child)
         sub->resize(sub->sizeHint().expandedTo(area * 0.9).boundedTo(area));
     child->show();
     sub->show();
+    // Placed after the workspace's own placement, which puts a window
+    // beside the ones open, however far out of the workspace that is.
+    if (!area.isEmpty() && !sub->isMaximized())
+        sub->move(PosizioneNuovaFinestra(area, sub->size(), int(mdiArea->subWindowList().size()) - 1,
+                                         sub->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, sub)));
     return sub;
+}
+
+QPoint TfmUqMDIMain::PosizioneNuovaFinestra(const QSize &area, const QSize &finestra, int aperte, int passo)
+{
+    // The room the window leaves in the workspace, and how many steps of a
+    // title bar fit in it; the steps start again from the corner when they
+    // run out, so that the window never crosses the workspace's edge.
+    const int margine = std::min(area.width() - finestra.width(), area.height() - finestra.height());
+    const int posti = passo > 0 && margine > 0 ? margine / passo + 1 : 1;
+    const int scarto = (std::max(0, aperte) % posti) * passo;
+    return {scarto, scarto};
 }
 
 QList<TfmUqChildDoc *> TfmUqMDIMain::Children() const

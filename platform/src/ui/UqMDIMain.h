@@ -10,6 +10,8 @@
 // call these first).
 #include <QList>
 #include <QMainWindow>
+#include <QPoint>
+#include <QSize>
 
 class QAction;
 class QDockWidget;
@@ -40,8 +42,15 @@ public:
     TUqParamManager *ParamManager = nullptr;
 
     // Puts a document window into a new sub-window and shows it, sized to
-    // its content and at least nine tenths of the area (within the area).
+    // its content and at least nine tenths of the area (within the area),
+    // inside the area (PosizioneNuovaFinestra).
     QMdiSubWindow *AddChild(TfmUqChildDoc *child);
+    // Where a window of size `finestra` opens in a workspace of size `area`
+    // when `aperte` windows are open already: the top left corner, each
+    // later window a title bar (`passo`) down and right of the one before,
+    // back to the corner when the next step would cross the workspace's
+    // edge. A window larger than the workspace opens at the corner.
+    static QPoint PosizioneNuovaFinestra(const QSize &area, const QSize &finestra, int aperte, int passo);
     QList<TfmUqChildDoc *> Children() const;
     int MDIChildCount() const { return int(Children().size()); }
     // Closes every document window (each asks first); false when one stayed.

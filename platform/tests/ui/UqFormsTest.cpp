@@ -186,6 +186,32 @@ TEST(UqMdi, AChildWithPendingDataAsksBeforeClosing)
     EXPECT_EQ(main.MDIChildCount(), 0);
 }
 
+TEST(UqMdi, EveryChildOpensInsideTheWorkspace)
+{
+    // Opened one after another, each window lies inside the workspace
+    // (none placed beside the ones already open, out of reach), the later
+    // ones a step down and right so that the earlier titles stay visible;
+    // one that asks for more than the workspace is given the workspace.
+    RecordingServicesScope services;
+    TfmUqMDIMain main;
+    main.resize(1000, 700);
+    main.show();
+    const QRect area(QPoint(0, 0), main.mdiArea->viewport()->size());
+    QList<QMdiSubWindow *> subs;
+    for (const QSize wanted : {QSize(300, 200), QSize(2000, 1500), QSize(400, 300), QSize(300, 200), QSize(300, 200)}) {
+        auto *doc = new DataDoc;
+        doc->setMinimumSize(wanted.boundedTo(area.size() / 2));
+        doc->resize(wanted);
+        doc->setWindowTitle(QStringLiteral("Finestra %1").arg(subs.size() + 1));
+        subs << main.AddChild(doc);
+        EXPECT_TRUE(area.contains(subs.last()->geometry()))
+            << "window " << subs.size() << " at " << subs.last()->x() << "," << subs.last()->y() << " size "
+            << subs.last()->width() << "x" << subs.last()->height() << " in " << area.width() << "x" << area.height();
+    }
+    EXPECT_GT(subs.at(2)->y(), subs.at(0)->y()) << "a later window steps down from the first";
+    EXPECT_NE(subs.at(3)->pos(), subs.at(2)->pos()) << "and does not cover the one before it exactly";
+}
+
 TEST(UqMdi, ClosingTheMainWindowAsksEveryChildAndAnyRefusalKeepsItOpen)
 {
     RecordingServicesScope services;

@@ -41,8 +41,15 @@ void TfrQuvBase::Campi(QVBoxLayout *colonna, const QList<TQuvCampo> &campi, cons
         grid = TZepDettaglio::Riquadro(colonna, colonna->parentWidget());
     else
         TZepDettaglio::Gruppo(titolo, colonna, colonna->parentWidget(), grid);
-    for (int i = 0; i < campi.size(); ++i)
-        Dettaglio->Testo(grid, i / perRiga, (i % perRiga) * 2, campi[i].first, campi[i].second);
+    for (int i = 0; i < campi.size(); ++i) {
+        const int riga = i / perRiga, colonna = (i % perRiga) * 2;
+        Dettaglio->Testo(grid, riga, colonna, campi[i].first, campi[i].second);
+        // A long caption goes on two lines rather than widen its column
+        // beyond a window of a small screen.
+        if (campi[i].first.size() > DidascaliaLunga)
+            if (auto *etichetta = qobject_cast<QLabel *>(grid->itemAtPosition(riga, colonna)->widget()))
+                etichetta->setWordWrap(true);
+    }
     grid->setColumnStretch(perRiga * 2, 1);
 }
 

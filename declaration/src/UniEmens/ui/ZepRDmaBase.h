@@ -29,7 +29,9 @@ public:
     // A heading label on the column.
     static void Titolo(QVBoxLayout *colonna, const QString &testo);
     // The boxes of `campi`, `perRiga` captioned boxes a row, on a box of
-    // their own (titled when `titolo` is given) added to the column.
+    // their own (titled when `titolo` is given) added to the column; a
+    // caption of more than DidascaliaLunga characters wraps.
+    static constexpr int DidascaliaLunga = 40;
     void Campi(QVBoxLayout *colonna, const QList<TQuvCampo> &campi, const QString &titolo = {}, int perRiga = 2);
 
     // Enabled: editable, in the tab order, window colour; disabled:

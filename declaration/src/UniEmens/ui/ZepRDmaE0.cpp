@@ -152,8 +152,9 @@ void TfrQuvSezione::CaricaPagine(const QString &titolo1, const QString &titolo2,
                    {QStringLiteral("Contributo ENPDEDP"), layouts::TE0_RETR::VP_E0XXX041_CONENPDEDP}},
                   m_sezione),
           QStringLiteral("GESTIONI PENSIONISTICHE E PREVIDENZIALI"));
-    Campi(p1, Recupero(QStringLiteral("RecuperoSgravi")), QStringLiteral("RECUPERO SGRAVI IVS STIPENDIO"), 5);
-    Campi(p1, Recupero(QStringLiteral("RecuperoSgravi13")), QStringLiteral("RECUPERO SGRAVI IVS TREDICESIMA"), 5);
+    // Three a row: the year, month and code, then the amounts.
+    Campi(p1, Recupero(QStringLiteral("RecuperoSgravi")), QStringLiteral("RECUPERO SGRAVI IVS STIPENDIO"), 3);
+    Campi(p1, Recupero(QStringLiteral("RecuperoSgravi13")), QStringLiteral("RECUPERO SGRAVI IVS TREDICESIMA"), 3);
     p1->addStretch(1);
 
     QVBoxLayout *p2 = Pagina(pcQuadro, QStringLiteral("Pagina 2"), QStringLiteral("tsPagina2"));
