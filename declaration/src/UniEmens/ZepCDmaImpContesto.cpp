@@ -1,5 +1,6 @@
 #include "ZepCDmaImpContesto.h"
 
+#include "ZepULayoutNomi.h"
 #include "ZepCDma.h"
 #include "ZepUDmaUtil.h"
 
@@ -210,8 +211,8 @@ void TZepDmaImpContesto::NuovaRiga(DataSet &dataSet, const QString &sezione, con
     dataSet.append();
     dataSet.setFieldValue(TDmaUtil::CampoSezione(sezione, Codfis), m_iscritto.fieldValue(TZepDma::CampoCodiceFiscale));
     dataSet.setFieldValue(TDmaUtil::CampoSezione(sezione, QStringLiteral("ANNOFIN")),
-                          m_iscritto.fieldValue(QStringLiteral("SD0ANNOFIN")));
-    dataSet.setFieldValue(TDmaUtil::CampoSezione(sezione, AMese), m_iscritto.fieldValue(QStringLiteral("SD0AMESE")));
+                          m_iscritto.fieldValue(layouts::TD0_ANAG::SD0ANNOFIN));
+    dataSet.setFieldValue(TDmaUtil::CampoSezione(sezione, AMese), m_iscritto.fieldValue(layouts::TD0_ANAG::SD0AMESE));
     dataSet.setFieldValue(TZepDma::CampoOrdine, ordine);
     for (const auto &f : dataSet.fields())
         if (f->fieldName().startsWith(QStringLiteral("CB_")))
@@ -230,9 +231,9 @@ void TZepDmaImpContesto::NuovaRiga(DataSet &dataSet, const QString &sezione, con
     imposta("AN_E0XXX008_SOTTOCOM", inquadramento.mid(2, 2));
     imposta("AN_E0XXX009_QUALIFICA", inquadramento.mid(4, 6));
     if (sezione == TDmaUtil::QuadroV1) {
-        dataSet.setFieldValue(QStringLiteral("NP_V1XXX000_CAUSVAR"),
+        dataSet.setFieldValue(layouts::TV1_RETR::NP_V1XXX000_CAUSVAR,
                               m_parametri.fieldByName(QStringLiteral("CAUSVAR")).asString());
-        dataSet.setFieldValue(QStringLiteral("NP_V1XXX024_CODALI"), QStringLiteral("2"));
+        dataSet.setFieldValue(layouts::TV1_RETR::NP_V1XXX024_CODALI, QStringLiteral("2"));
     }
     imposta("DT_E0XXX001_DINIZIO", dal);
     imposta("DT_E0XXX002_DFINE", al);

@@ -1,5 +1,6 @@
 #include "ZepCDmaImpFondo.h"
 
+#include "ZepULayoutNomi.h"
 #include "ZepCDmaImpContesto.h"
 
 #include "ZepCDmaInfo.h"
@@ -112,42 +113,44 @@ void TZepDmaImpFondo::ImportaE1Categoria(int categoria)
         throw ETovWarning(MsgFondoPensione);
 
     m_e1.insert();
-    m_e1.setFieldValue(QStringLiteral("SE1CODFIS"),
-                       m_contesto.Iscritto().fieldValue(QStringLiteral("CF_D0001001_CODFIS")));
-    m_e1.setFieldValue(QStringLiteral("SE1ANNOFIN"), m_contesto.Iscritto().fieldValue(QStringLiteral("SD0ANNOFIN")));
-    m_e1.setFieldValue(QStringLiteral("SE1AMESE"), m_contesto.Iscritto().fieldValue(QStringLiteral("SD0AMESE")));
-    m_e1.setFieldValue(QStringLiteral("CB_E1XXX013_CONGUAGLIO_FISCALE"), QStringLiteral("0"));
-    m_e1.setFieldValue(QStringLiteral("ContribVersNonDich"), QStringLiteral("0"));
-    m_e1.setFieldValue(QStringLiteral("DT_E1XXX004_DINIZIO"), dal);
-    m_e1.setFieldValue(QStringLiteral("DT_E1XXX005_DFINE"), al);
-    m_e1.setFieldValue(QStringLiteral("NP_E1XXX001_COD_FONDO"), fondo.value(QStringLiteral("SFPCCODINPDAP")));
-    m_e1.setFieldValue(QStringLiteral("DT_E1XXX003_DSOTTOSCR"), fondo.value(QStringLiteral("DAFPADESIONE")));
-    m_e1.setFieldValue(QStringLiteral("PC_E1XXX008_PERC_TFR"), fondo.value(QStringLiteral("FFPCPERCTFR")));
+    m_e1.setFieldValue(layouts::TE1_FONDIPENSIONE::SE1CODFIS,
+                       m_contesto.Iscritto().fieldValue(layouts::TD0_ANAG::CF_D0001001_CODFIS));
+    m_e1.setFieldValue(layouts::TE1_FONDIPENSIONE::SE1ANNOFIN,
+                       m_contesto.Iscritto().fieldValue(layouts::TD0_ANAG::SD0ANNOFIN));
+    m_e1.setFieldValue(layouts::TE1_FONDIPENSIONE::SE1AMESE,
+                       m_contesto.Iscritto().fieldValue(layouts::TD0_ANAG::SD0AMESE));
+    m_e1.setFieldValue(layouts::TE1_FONDIPENSIONE::CB_E1XXX013_CONGUAGLIO_FISCALE, QStringLiteral("0"));
+    m_e1.setFieldValue(layouts::TE1_FONDIPENSIONE::ContribVersNonDich, QStringLiteral("0"));
+    m_e1.setFieldValue(layouts::TE1_FONDIPENSIONE::DT_E1XXX004_DINIZIO, dal);
+    m_e1.setFieldValue(layouts::TE1_FONDIPENSIONE::DT_E1XXX005_DFINE, al);
+    m_e1.setFieldValue(layouts::TE1_FONDIPENSIONE::NP_E1XXX001_COD_FONDO, fondo.value(QStringLiteral("SFPCCODINPDAP")));
+    m_e1.setFieldValue(layouts::TE1_FONDIPENSIONE::DT_E1XXX003_DSOTTOSCR, fondo.value(QStringLiteral("DAFPADESIONE")));
+    m_e1.setFieldValue(layouts::TE1_FONDIPENSIONE::PC_E1XXX008_PERC_TFR, fondo.value(QStringLiteral("FFPCPERCTFR")));
     const Value sospensione = fondo.value(QStringLiteral("DAFPSOSPENSIONE"));
     const Value cessazione = fondo.value(QStringLiteral("DAFPCESSAZIONE"));
     fondo.close();
     if (NelPeriodo(sospensione, dal, al))
-        m_e1.setFieldValue(QStringLiteral("DT_E1XXX009_DFINE_CONTRIBUZIONI"), sospensione);
+        m_e1.setFieldValue(layouts::TE1_FONDIPENSIONE::DT_E1XXX009_DFINE_CONTRIBUZIONI, sospensione);
     else if (NelPeriodo(cessazione, dal, al))
-        m_e1.setFieldValue(QStringLiteral("DT_E1XXX009_DFINE_CONTRIBUZIONI"), cessazione);
+        m_e1.setFieldValue(layouts::TE1_FONDIPENSIONE::DT_E1XXX009_DFINE_CONTRIBUZIONI, cessazione);
 
     const QString aliquotaDip = QStringLiteral("FVARRALIQUOTADIP");
     const QString ritenutaDip = QStringLiteral("FVARRRITDIP");
-    m_e1.setFieldValue(QStringLiteral("PC_E1XXX006_PERC_LAVORATORE"),
+    m_e1.setFieldValue(layouts::TE1_FONDIPENSIONE::PC_E1XXX006_PERC_LAVORATORE,
                        ValoreE1('M', aliquotaDip, RICE_FONDO) + ValoreE1('M', aliquotaDip, RICE_FONDO_AGGIUNTIVO));
-    m_e1.setFieldValue(QStringLiteral("PC_E1XXX007_PERC_CARICO_DATORE"),
+    m_e1.setFieldValue(layouts::TE1_FONDIPENSIONE::PC_E1XXX007_PERC_CARICO_DATORE,
                        ValoreE1('M', QStringLiteral("FVARRALIQUOTAAMM"), RICE_FONDO));
     Currency retribuzione;
     for (int tipo : categoria == CategoriaStipendio ? kTipiStipendio : kTipiIis)
         retribuzione += std::max(ValoreE1('M', QStringLiteral("FVARRIMPONIBILEDIP"), RICE_FONDO, tipo),
                                  ValoreE1('M', QStringLiteral("FVARRIMPONIBILEAMM"), RICE_FONDO, tipo));
-    m_e1.setFieldValue(QStringLiteral("VP_E1XXX012_TOT_RETRIBUZIONE"), retribuzione);
-    m_e1.setFieldValue(QStringLiteral("VP_E1XXX014_CONT_LAVORATORE"), ValoreE1('S', ritenutaDip, RICE_FONDO));
-    m_e1.setFieldValue(QStringLiteral("VP_E1XXX015_CONT_DATORE"),
+    m_e1.setFieldValue(layouts::TE1_FONDIPENSIONE::VP_E1XXX012_TOT_RETRIBUZIONE, retribuzione);
+    m_e1.setFieldValue(layouts::TE1_FONDIPENSIONE::VP_E1XXX014_CONT_LAVORATORE, ValoreE1('S', ritenutaDip, RICE_FONDO));
+    m_e1.setFieldValue(layouts::TE1_FONDIPENSIONE::VP_E1XXX015_CONT_DATORE,
                        ValoreE1('S', QStringLiteral("FVARRRITAMM"), RICE_FONDO));
-    m_e1.setFieldValue(QStringLiteral("VP_E1XXX016_CONT_AGG_LAVORATORE"),
+    m_e1.setFieldValue(layouts::TE1_FONDIPENSIONE::VP_E1XXX016_CONT_AGG_LAVORATORE,
                        ValoreE1('S', ritenutaDip, RICE_FONDO_AGGIUNTIVO));
-    m_e1.setFieldValue(QStringLiteral("VP_E1XXX018_QUOTA_FPC_ISCRITTO"),
+    m_e1.setFieldValue(layouts::TE1_FONDIPENSIONE::VP_E1XXX018_QUOTA_FPC_ISCRITTO,
                        ValoreE1('S', ritenutaDip, RICE_FONDO_ISCRITTO));
     m_e1.post();
     TZepDmaInfo::Controlla(m_contesto.Info(), {&m_e1});

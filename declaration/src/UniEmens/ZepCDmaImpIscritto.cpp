@@ -1,5 +1,6 @@
 #include "ZepCDmaImpIscritto.h"
 
+#include "ZepULayoutNomi.h"
 #include "ZepCDma.h"
 #include "ZepCDmaImpContesto.h"
 #include "ZepUDmaUtil.h"
@@ -113,7 +114,7 @@ void TZepDmaImpIscritto::ImportaD0(const TAnagrafica &anagrafica)
         d0.edit();
         for (const auto &f : d0.fields())
             if (!f->isCalculated() && f->fieldName().compare(TZepDma::CampoIscritto, Qt::CaseInsensitive) != 0
-                && f->fieldName().compare(QStringLiteral("IFISRIGO"), Qt::CaseInsensitive) != 0)
+                && f->fieldName().compare(layouts::TD0_ANAG::IFISRIGO, Qt::CaseInsensitive) != 0)
                 f->setValue(Value::null());
     } else {
         d0.append();
@@ -124,9 +125,9 @@ void TZepDmaImpIscritto::ImportaD0(const TAnagrafica &anagrafica)
     segnaPersona(d0, anagrafica.persona);
     const auto acom = [this](const char *campo) { return m_contesto.Compenso(QLatin1String(campo)); };
     const auto abt = [this](const char *campo) { return m_contesto.Residenza(QLatin1String(campo)); };
-    d0.setFieldValue(QStringLiteral("SD0ANNOFIN"), QString::number(m_contesto.AnnoDenuncia()));
+    d0.setFieldValue(layouts::TD0_ANAG::SD0ANNOFIN, QString::number(m_contesto.AnnoDenuncia()));
     d0.setFieldValue(TZepDma::CampoCodiceFiscale, m_contesto.CodiceFiscale());
-    d0.setFieldValue(QStringLiteral("SD0AMESE"), m_contesto.MeseDenuncia());
+    d0.setFieldValue(layouts::TD0_ANAG::SD0AMESE, m_contesto.MeseDenuncia());
     d0.setFieldValue(TZepDma::CampoCognome, anagrafica.cognome.toUpper());
     d0.setFieldValue(TZepDma::CampoNome, anagrafica.nome.toUpper());
 
@@ -136,27 +137,27 @@ void TZepDmaImpIscritto::ImportaD0(const TAnagrafica &anagrafica)
     sesso.open();
     const QString iniziale = sesso.eof() ? QString() : sesso.value(0).toString().toUpper().left(1);
     sesso.close();
-    d0.setFieldValue(QStringLiteral("AN_D0001004_SEX"),
+    d0.setFieldValue(layouts::TD0_ANAG::AN_D0001004_SEX,
                      iniziale == QStringLiteral("F") || iniziale == QStringLiteral("M") ? iniziale : QString());
 
-    d0.setFieldValue(QStringLiteral("DT_D0001005_DATANAS"), acom("DANANASCITA"));
+    d0.setFieldValue(layouts::TD0_ANAG::DT_D0001005_DATANAS, acom("DANANASCITA"));
     const QString comune = acom("COM_NAS_SCOMDESC").toString();
     d0.setFieldValue(QStringLiteral("6A_COMNAS"), comune.isEmpty() ? acom("STA_NAS_SSTADESC").toString() : comune);
-    d0.setFieldValue(QStringLiteral("AN_D0001006_COPNAS"), acom("SSRPCCODCATA"));
+    d0.setFieldValue(layouts::TD0_ANAG::AN_D0001006_COPNAS, acom("SSRPCCODCATA"));
     d0.setFieldValue(QStringLiteral("6B_PRONAS"), acom("PRO_NAS_SPROSIGLA"));
     d0.setFieldValue(QStringLiteral("7A_COMRES"), abt("SCOMDESC"));
     d0.setFieldValue(QStringLiteral("7B_PRORES"), abt("SPROSIGLA"));
-    d0.setFieldValue(QStringLiteral("AN_D0001007_COPRES"), abt("SSRPCCODCATA"));
-    d0.setFieldValue(QStringLiteral("AN_D0001008_INDRES"), abt("SABTINDIRIZZO"));
-    d0.setFieldValue(QStringLiteral("N5_D0001009_CAPRES"), abt("SCAPVALUE"));
-    d0.setFieldValue(QStringLiteral("AN_D0001011_TEL"), soloCifre(anagrafica.telefono));
-    d0.setFieldValue(QStringLiteral("AN_D0001013_EMAIL"), anagrafica.email);
+    d0.setFieldValue(layouts::TD0_ANAG::AN_D0001007_COPRES, abt("SSRPCCODCATA"));
+    d0.setFieldValue(layouts::TD0_ANAG::AN_D0001008_INDRES, abt("SABTINDIRIZZO"));
+    d0.setFieldValue(layouts::TD0_ANAG::N5_D0001009_CAPRES, abt("SCAPVALUE"));
+    d0.setFieldValue(layouts::TD0_ANAG::AN_D0001011_TEL, soloCifre(anagrafica.telefono));
+    d0.setFieldValue(layouts::TD0_ANAG::AN_D0001013_EMAIL, anagrafica.email);
     // The start of service belongs to the declaration when it falls in the
     // declaration's own month: its year is the declaration's, also when the
     // pay comes from an earlier year.
     const QDate inizio = acom("DACOMINIRAPP").toDate();
     const int meseDenuncia = m_contesto.Parametri().fieldByName(QStringLiteral("IMESID")).asInteger();
-    d0.setFieldValue(QStringLiteral("DT_D0001014_DECGIU"),
+    d0.setFieldValue(layouts::TD0_ANAG::DT_D0001014_DECGIU,
                      inizio.isValid() && inizio.year() == m_contesto.AnnoDenuncia() && inizio.month() == meseDenuncia
                          ? Value(inizio)
                          : Value::null());
@@ -289,9 +290,9 @@ void TZepDmaImpIscritto::CorreggiCodiceFiscale(const QString &vecchio, const Val
 void TZepDmaImpIscritto::SegnaFineServizio(bool fineServizio)
 {
     DataSet &d0 = m_tabelle.d0;
-    if (!fineServizio || !d0.fieldByName(QStringLiteral("NP_D0001015_FINESER")).asString().isEmpty())
+    if (!fineServizio || !d0.fieldByName(layouts::TD0_ANAG::NP_D0001015_FINESER).asString().isEmpty())
         return;
     d0.edit();
-    d0.setFieldValue(QStringLiteral("NP_D0001015_FINESER"), QStringLiteral("1"));
+    d0.setFieldValue(layouts::TD0_ANAG::NP_D0001015_FINESER, QStringLiteral("1"));
     d0.post();
 }

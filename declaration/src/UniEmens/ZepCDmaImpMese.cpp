@@ -165,7 +165,7 @@ void TZepDmaImpMese::ImportaPeriodo()
     m_contesto.NuovaRiga(m_quadro, sez, dal, al);
     const Value cessazione = m_contesto.Compenso(QStringLiteral("DACOMFINERAPP"));
     if (!al.isEmpty() && !cessazione.isEmpty() && al.toDate() == cessazione.toDate())
-        m_quadro.setFieldValue(C::Campo(sez, QStringLiteral("NP_E0XXX010_CESSAZ")), QStringLiteral("18"));
+        m_quadro.setFieldValue(C::Campo(sez, layouts::TE0_RETR::NP_E0XXX010_CESSAZ), QStringLiteral("18"));
     ImportiPeriodo();
     const Currency stipendio = m_contesto.CalcolaStipendioTabellare(
         C::AnnoPaga(), m_contesto.MesePaga(), m_contesto.Compenso(QStringLiteral("IQARID")).toInt());
@@ -180,8 +180,8 @@ void TZepDmaImpMese::ImportaPeriodo()
             throw ETovWarning(MsgOrarioIntero);
         C::ImpostaImporto(m_quadro, sez, RetrTfr,
                           TwunCalcola::Arrotonda(2, (stipendio * qint64(minuti)) / qint64(60 * intero)));
-        m_quadro.setFieldValue(C::Campo(sez, QStringLiteral("N2_E0XXX059_ORARID")), ore);
-        m_quadro.setFieldValue(QStringLiteral("OrarioIntero"), intero);
+        m_quadro.setFieldValue(C::Campo(sez, layouts::TE0_RETR::N2_E0XXX059_ORARID), ore);
+        m_quadro.setFieldValue(layouts::TE0_RETR::OrarioIntero, intero);
     }
     m_quadro.post();
 }
@@ -265,19 +265,19 @@ void TZepDmaImpMese::QuadraMese()
                 al = Value(primo.addMonths(1).addDays(-1));
             m_contesto.NuovaRiga(quadro, sez, dal, al);
             ImportiMese();
-            ordine = quadro.fieldByName(QStringLiteral("ORDINE")).asInteger();
+            ordine = quadro.fieldByName(layouts::TE0_RETR::ORDINE).asInteger();
             quadro.post();
         }
     } else {
         quadro.setIndexFieldNames(C::Campo(sez, Inizio));
         quadro.last();
         if (nelMese(quadro.fieldValue(C::Campo(sez, Inizio)), anno, mese)) {
-            ordine = quadro.fieldByName(QStringLiteral("ORDINE")).asInteger();
+            ordine = quadro.fieldByName(layouts::TE0_RETR::ORDINE).asInteger();
             quadro.edit();
             ImportiMese();
             if (m_righePeriodi.isActive())
                 for (m_righePeriodi.first(); !m_righePeriodi.eof(); m_righePeriodi.next()) {
-                    if (m_righePeriodi.fieldByName(QStringLiteral("ORDINE")).asInteger() == ordine)
+                    if (m_righePeriodi.fieldByName(layouts::TE0_RETR::ORDINE).asInteger() == ordine)
                         continue;
                     for (const QString &campo : ImportiQuadrati)
                         C::ImpostaImporto(quadro, sez, campo,
@@ -304,7 +304,7 @@ void TZepDmaImpMese::QuadraMese()
     // one, the cursor stays where removing the order leaves it.
     if (ordine > 0) {
         C::TogliFiltroPerCercare(quadro);
-        quadro.locate(QStringLiteral("ORDINE"), ordine);
+        quadro.locate(layouts::TE0_RETR::ORDINE, ordine);
     } else {
         C::TogliFiltro(quadro);
     }

@@ -1,5 +1,6 @@
 #include "ZepCDmaImpPrecedenti.h"
 
+#include "ZepULayoutNomi.h"
 #include "ZepCDmaImpContesto.h"
 
 #include "ZepCDma.h"
@@ -25,10 +26,10 @@ namespace {
 // the row of the month it was paid in: its amounts, and with the
 // end-of-service taxable its 125 per cent, so that the row keeps the two
 // in step.
-const QStringList kImportiV1{QStringLiteral("VP_E0XXX032_IMPPENS"),    QStringLiteral("VP_E0XXX033_CONPENS"),
-                             QStringLiteral("VP_E0XXX034_CONECC"),     QStringLiteral("VP_E0XXXA37_IMPTFR"),
-                             QStringLiteral("VP_E0XXXA38_CONTFR"),     QStringLiteral("VP_E0XXX039_IMPCREDITO"),
-                             QStringLiteral("VP_E0XXX040_CONCREDITO"), QStringLiteral("VP_E0XXX044_UTILETFR")};
+const QStringList kImportiV1{layouts::TE0_RETR::VP_E0XXX032_IMPPENS,    layouts::TE0_RETR::VP_E0XXX033_CONPENS,
+                             layouts::TE0_RETR::VP_E0XXX034_CONECC,     layouts::TE0_RETR::VP_E0XXXA37_IMPTFR,
+                             layouts::TE0_RETR::VP_E0XXXA38_CONTFR,     layouts::TE0_RETR::VP_E0XXX039_IMPCREDITO,
+                             layouts::TE0_RETR::VP_E0XXX040_CONCREDITO, layouts::TE0_RETR::VP_E0XXX044_UTILETFR};
 
 const QString kCondizioneRegistri = QStringLiteral(" AND REGS.DREGSDMADAL=:DMA_DAL AND REGS.DREGSDMAAL=:DMA_AL ");
 const QString kRegistriDelMese = QStringLiteral(" AND REGS.DREGSDMADAL IS NULL AND REGS.DREGSDMAAL IS NULL");
@@ -69,9 +70,9 @@ void TZepDmaImpPrecedenti::NuovaRigaV1(const Value &dal, const Value &al)
 void TZepDmaImpPrecedenti::RegistraRigaV1()
 {
     DataSet &v1 = m_v1;
-    const QString inizio = C::Campo(TDmaUtil::QuadroV1, QStringLiteral("DT_E0XXX001_DINIZIO"));
-    const QString fine = C::Campo(TDmaUtil::QuadroV1, QStringLiteral("DT_E0XXX002_DFINE"));
-    const QString causa = QStringLiteral("NP_V1XXX000_CAUSVAR");
+    const QString inizio = C::Campo(TDmaUtil::QuadroV1, layouts::TE0_RETR::DT_E0XXX001_DINIZIO);
+    const QString fine = C::Campo(TDmaUtil::QuadroV1, layouts::TE0_RETR::DT_E0XXX002_DFINE);
+    const QString causa = layouts::TV1_RETR::NP_V1XXX000_CAUSVAR;
     const platform::ValueList chiave{v1.fieldValue(inizio), v1.fieldValue(fine), v1.fieldValue(causa)};
     int gemella = 0;
     for (const int ordine : std::as_const(m_righeV1Precedenti)) {
@@ -189,16 +190,16 @@ void TZepDmaImpPrecedenti::ImportaPeriodiPrecedenti()
         NuovaRigaV1(p.dal, p.al);
         ImportiV1Precedente(p.dal, p.al);
         const Currency stipendio = StipendioPeriodoPrecedente(p.al, p.qualifica);
-        v1.setFieldValue(QStringLiteral("StipendioTabellare"), stipendio);
-        const QString retribuzione = C::Campo(TDmaUtil::QuadroV1, QStringLiteral("VP_E0XXX043_RETRTFR"));
+        v1.setFieldValue(layouts::TV1_RETR::StipendioTabellare, stipendio);
+        const QString retribuzione = C::Campo(TDmaUtil::QuadroV1, layouts::TE0_RETR::VP_E0XXX043_RETRTFR);
         v1.setFieldValue(retribuzione, stipendio);
         // Part time: the service hours of the register against its full time.
         const Currency ore = Currency::fromInt(p.minuti) / 60;
         const Currency oreArrotondate = TwunCalcola::ArrotondaPari(0, ore);
         if (ore > Currency() && p.ore > 0 && oreArrotondate != Currency::fromInt(p.ore)) {
             v1.setFieldValue(retribuzione, TwunCalcola::Arrotonda(2, (stipendio * ore) / Currency::fromInt(p.ore)));
-            v1.setFieldValue(C::Campo(TDmaUtil::QuadroV1, QStringLiteral("N2_E0XXX059_ORARID")), oreArrotondate);
-            v1.setFieldValue(QStringLiteral("OrarioIntero"), p.ore);
+            v1.setFieldValue(C::Campo(TDmaUtil::QuadroV1, layouts::TE0_RETR::N2_E0XXX059_ORARID), oreArrotondate);
+            v1.setFieldValue(layouts::TV1_RETR::OrarioIntero, p.ore);
         }
         RegistraRigaV1();
         ImportaVociPrecedenti(v1, Value(p.al), Value(p.dal));
