@@ -293,7 +293,7 @@ struct Generatore {
         SetPeriodoDenuncia(QStringLiteral("2024"), QStringLiteral("03"));
 
         DataSet dichiarante;
-        store.LoadPeriod(dichiarante, TZepParametri::TabellaDichiarante, 2024, 0);
+        store.LoadPeriod(dichiarante, layouts::TAMM_AMMINISTRAZIONE::Tabella, 2024, 0);
         dichiarante.append();
         imposta(dichiarante, layouts::TAMM_AMMINISTRAZIONE::CFPersonaMittente, QStringLiteral("RSSMRA60A01H501Q"));
         imposta(dichiarante, layouts::TAMM_AMMINISTRAZIONE::CFMittente, QStringLiteral("01234567890"));
@@ -309,7 +309,7 @@ struct Generatore {
         imposta(dichiarante, layouts::TAMM_AMMINISTRAZIONE::EA_CodiceINPDAP, QStringLiteral("77"));
         imposta(dichiarante, layouts::TAMM_AMMINISTRAZIONE::EA_RagSocAzienda, QStringLiteral("COMUNE DI ROMA"));
         dichiarante.post();
-        store.SavePeriod(dichiarante, TZepParametri::TabellaDichiarante, 2024, 0);
+        store.SavePeriod(dichiarante, layouts::TAMM_AMMINISTRAZIONE::Tabella, 2024, 0);
         pubblici(store);
 
         file = std::make_unique<TZepFile>(store, aziendale);

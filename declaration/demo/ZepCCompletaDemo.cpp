@@ -92,12 +92,12 @@ int TZepCompletaDemo::Dichiarante()
 {
     {
         DataSet ds;
-        TZepTabellaDenuncia(m_store, TZepParametri::TabellaDichiarante, true).Carica(ds);
+        TZepTabellaDenuncia(m_store, layouts::TAMM_AMMINISTRAZIONE::Tabella, true).Carica(ds);
         if (ds.isEmpty())
             throw EUqError(MsgNessunDichiarante.arg(AnnoDenuncia));
     }
     return completaRighe(
-        m_store, TZepParametri::TabellaDichiarante, true, DelDichiarante,
+        m_store, layouts::TAMM_AMMINISTRAZIONE::Tabella, true, DelDichiarante,
         [](const DataSet &ds) {
             return testo(ds, layouts::TAMM_AMMINISTRAZIONE::CFPersonaMittente).isEmpty()
                    || testo(ds, layouts::TAMM_AMMINISTRAZIONE::SedeINPS).isEmpty();
@@ -123,7 +123,7 @@ int TZepCompletaDemo::DichiaranteExDma()
                                                     {layouts::TAMM_AMMINISTRAZIONE::CAP, CAP},
                                                     {layouts::TAMM_AMMINISTRAZIONE::ISTAT, ISTAT}};
     return completaRighe(
-        m_store, TZepParametri::TabellaDichiarante, true, DelDichiarante,
+        m_store, layouts::TAMM_AMMINISTRAZIONE::Tabella, true, DelDichiarante,
         [&](const DataSet &ds) {
             for (const auto &[campo, valore] : valori)
                 if (testo(ds, campo).isEmpty())
@@ -142,7 +142,7 @@ int TZepCompletaDemo::Collaboratori()
 {
     const QDate fineMese = DataGiornoMeseDenuncia(GiorniMeseDenuncia());
     return completaRighe(
-        m_store, TZepCollaboratore::Tabella, false, Persona(layouts::TEMC_COLLABORATORI::CFCollaboratore),
+        m_store, layouts::TEMC_COLLABORATORI::Tabella, false, Persona(layouts::TEMC_COLLABORATORI::CFCollaboratore),
         [](const DataSet &ds) { return !ds.fieldByName(layouts::TEMC_COLLABORATORI::Al).asDate().isValid(); },
         [&](DataSet &ds) {
             ds.fieldByName(layouts::TEMC_COLLABORATORI::Al).setAsDate(fineMese);
@@ -156,7 +156,7 @@ int TZepCompletaDemo::IscrittiFpls()
     constexpr int GiorniMeseCommerciale = 30;
     const int giorniMese = GiorniMeseDenuncia();
     return completaRighe(
-        m_store, TZepFplsExEnpals::Tabella, false, Persona(layouts::TEFE_FPLSEXENPALS::CFLavoratore),
+        m_store, layouts::TEFE_FPLSEXENPALS::Tabella, false, Persona(layouts::TEFE_FPLSEXENPALS::CFLavoratore),
         [](const DataSet &ds) {
             return ds.fieldByName(layouts::TEFE_FPLSEXENPALS::GiorniRetribuiti).asInteger() > 0
                    && testo(ds, layouts::TEFE_FPLSEXENPALS::GiorniLavorati).isEmpty();

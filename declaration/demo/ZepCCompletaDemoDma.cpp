@@ -14,7 +14,7 @@ TZepCompletaDemoDma::TZepCompletaDemoDma(ITovDBCds &store) : m_store(store) {}
 
 int TZepCompletaDemoDma::CessazioniE1()
 {
-    TZepTabellaDenuncia tabella(m_store, TZepDma::TabellaE1);
+    TZepTabellaDenuncia tabella(m_store, layouts::TE1_FONDIPENSIONE::Tabella);
     platform::DataSet e1;
     tabella.Carica(e1);
     int completate = 0;

@@ -1,5 +1,6 @@
 #include "ZepCAttivazioni.h"
 
+#include "ZepULayoutNomi.h"
 #include "Exceptions.h"
 #include "Field.h"
 #include "Paths.h"
@@ -84,7 +85,7 @@ void TZepAttivazioni::ApriSedi()
 bool TZepAttivazioni::SostitutoDaAmministrazione()
 {
     ZEP_ASSERT(m_store, "TZepAttivazioni: archivio delle denunce non impostato");
-    m_store->LoadPeriod(cdsTmp, TZepParametri::TabellaDichiarante, m_store->Year(), 0);
+    m_store->LoadPeriod(cdsTmp, layouts::TAMM_AMMINISTRAZIONE::Tabella, m_store->Year(), 0);
     const bool empty = cdsTmp.isEmpty();
     cdsTmp.close();
     return empty;

@@ -5,14 +5,14 @@
 
 using platform::DataSet;
 
-const QString TZepCollaboratore::Tabella = layouts::TEMC_COLLABORATORI::Tabella;
 const QString TZepCollaboratore::IndiceFrame = QStringLiteral("Cognome;Nome;CFCollaboratore;TipoRapporto;Aliquota");
 const QString TZepCollaboratore::IndiceFinestra = QStringLiteral("Cognome;Nome;TipoRapporto");
 const QString TZepCollaboratore::SuggerimentoAgevolazione = QStringLiteral("Indicare 04 per ex L.S.U.");
 
 void TZepCollaboratore::PrimaDelPost(DataSet &dataSet)
 {
-    TZepTabellaDenuncia::ControllaPersona(dataSet, layouts::TEMC_COLLABORATORI::CFCollaboratore, Tabella);
+    TZepTabellaDenuncia::ControllaPersona(dataSet, layouts::TEMC_COLLABORATORI::CFCollaboratore,
+                                          layouts::TEMC_COLLABORATORI::Tabella);
 }
 
 void TZepCollaboratore::NuovaRiga(DataSet &dataSet)

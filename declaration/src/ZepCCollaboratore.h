@@ -7,7 +7,6 @@
 
 class TZepCollaboratore {
 public:
-    static const QString Tabella;                  // "TEMC_COLLABORATORI"
     static const QString IndiceFrame;              // "Cognome;Nome;CFCollaboratore;TipoRapporto;Aliquota"
     static const QString IndiceFinestra;           // "Cognome;Nome;TipoRapporto"
     static const QString SuggerimentoAgevolazione; // "Indicare 04 per ex L.S.U."

@@ -5,7 +5,6 @@
 
 using platform::DataSet;
 
-const QString TZepDipendente::Tabella = layouts::TEMD_DIPENDENTI::Tabella;
 const QString TZepDipendente::IndiceFrame = QStringLiteral("Cognome;Nome;CFLavoratore;Matricola;Qualifica2");
 const QString TZepDipendente::IndiceFinestra = QStringLiteral("Cognome;Nome;Matricola");
 

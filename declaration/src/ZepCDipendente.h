@@ -9,7 +9,6 @@
 
 class TZepDipendente {
 public:
-    static const QString Tabella;        // "TEMD_DIPENDENTI"
     static const QString IndiceFrame;    // "Cognome;Nome;CFLavoratore;Matricola;Qualifica2"
     static const QString IndiceFinestra; // "Cognome;Nome;Matricola"
 

@@ -3,7 +3,6 @@
 #include "ZepCDipendente.h"
 #include "ZepULayoutNomi.h"
 
-const QString TZepFplsExEnpals::Tabella = layouts::TEFE_FPLSEXENPALS::Tabella;
 
 const QList<TZepRicerca> &TZepFplsExEnpals::Ricerche()
 {

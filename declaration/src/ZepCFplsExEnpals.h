@@ -11,8 +11,6 @@
 
 class TZepFplsExEnpals {
 public:
-    static const QString Tabella; // "TEFE_FPLSEXENPALS"
-
     static const QList<TZepRicerca> &Ricerche();
     // The items of "Rispetto Minimale": caption and value.
     static const QList<QPair<QString, QString>> &RispettoMinimale();

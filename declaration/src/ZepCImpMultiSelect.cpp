@@ -15,8 +15,6 @@
 using platform::DataSet;
 using platform::Value;
 
-const QString TZepImpMultiSelect::TabellaDipendenti = layouts::TEMD_DIPENDENTI::Tabella;
-const QString TZepImpMultiSelect::TabellaCollaboratori = layouts::TEMC_COLLABORATORI::Tabella;
 const QString TZepImpMultiSelect::MsgOrariRiduzioni = QStringLiteral(
     "Controllare \"Orari/Riduzioni\" nella pagina \"Altri dati\" dello storico");
 const QString TZepImpMultiSelect::MsgTipoContribuzione = QStringLiteral(
@@ -123,7 +121,7 @@ void TZepImpMultiSelect::SalvaTabella(DataSet &dataSet)
     if (&dataSet == &cdsImport)
         TZepFiscImpMultiSelect::SalvaTabella(dataSet);
     else if (&dataSet == &cdsColl)
-        Store().Save(cdsColl, TabellaCollaboratori);
+        Store().Save(cdsColl, layouts::TEMC_COLLABORATORI::Tabella);
 }
 
 QList<DataSet *> TZepImpMultiSelect::TabelleInMemoria()
@@ -134,8 +132,8 @@ QList<DataSet *> TZepImpMultiSelect::TabelleInMemoria()
 void TZepImpMultiSelect::PrimaDiImportare()
 {
     TZepFiscImpMultiSelect::PrimaDiImportare();
-    CaricaTabella(TabellaDipendenti);
-    CaricaTabella(TabellaCollaboratori, &cdsColl);
+    CaricaTabella(layouts::TEMD_DIPENDENTI::Tabella);
+    CaricaTabella(layouts::TEMC_COLLABORATORI::Tabella, &cdsColl);
 }
 
 void TZepImpMultiSelect::PreparaElenco()
@@ -172,8 +170,8 @@ QString TZepImpMultiSelect::CodiceFiscale() const
 
 void TZepImpMultiSelect::ImportaRiga()
 {
-    CaricaTabella(TabellaDipendenti);
-    CaricaTabella(TabellaCollaboratori, &cdsColl);
+    CaricaTabella(layouts::TEMD_DIPENDENTI::Tabella);
+    CaricaTabella(layouts::TEMC_COLLABORATORI::Tabella, &cdsColl);
     if (!CodiceFiscaleImportabile(qquAcom.value(QStringLiteral("SANACODFISCALE")).toString()))
         return;
     const QString codiceFiscale = CodiceFiscale();

@@ -68,8 +68,6 @@ class TZepImpMultiSelect : public TZepFiscImpMultiSelect {
 public:
     using Currency = platform::Currency;
 
-    static const QString TabellaDipendenti;    // "TEMD_DIPENDENTI"
-    static const QString TabellaCollaboratori; // "TEMC_COLLABORATORI"
     // "Controllare \"Orari/Riduzioni\" nella pagina \"Altri dati\" dello storico"
     static const QString MsgOrariRiduzioni;
     // "Il tipo contribuzione non è compatibile con le ritenute a carico dipendente."

@@ -4,9 +4,10 @@
 // kept under month 0), which the window never deletes and inserts only into
 // an empty table, and the public-administration groups shown by the
 // "Codice INPDAP".
+#include "ZepULayoutNomi.h"
 #include "ZepCTabellaDenuncia.h"
 
-// The table's name is TZepParametri::TabellaDichiarante.
+// The table's name is layouts::TAMM_AMMINISTRAZIONE::Tabella.
 class TZepMittente {
 public:
     // A row may be inserted only into an empty table.

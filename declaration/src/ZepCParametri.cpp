@@ -32,7 +32,6 @@ const QString ZepAvvioEMensLocale = QStringLiteral("bash scripts/run.sh zep   (i
                                     + QStringLiteral("\")");
 
 const QString TZepParametri::FileAnnoMese = QStringLiteral("TEAM_ANNOMESE.cds");
-const QString TZepParametri::TabellaDichiarante = layouts::TAMM_AMMINISTRAZIONE::Tabella;
 
 namespace {
 const QString CampoAnno = QStringLiteral("SEAMANNOFIN");
@@ -272,12 +271,12 @@ void TZepParametri::PreparaCartellaAnno()
     // declarant table takes the previous year's declarant.
     const int anno = AnnoDenuncia.toInt();
     ITovDBCds &store = m_main.Store();
-    store.LoadPeriod(cdsNew, TabellaDichiarante, anno, 0);
+    store.LoadPeriod(cdsNew, layouts::TAMM_AMMINISTRAZIONE::Tabella, anno, 0);
     if (cdsNew.isEmpty()) {
-        store.LoadPeriod(cdsOld, TabellaDichiarante, anno - 1, 0);
-        ZEP_ASSERT(
-            cdsOld.findField(layouts::TAMM_AMMINISTRAZIONE::CFMittente),
-            QStringLiteral("%1 senza il campo %2").arg(TabellaDichiarante, layouts::TAMM_AMMINISTRAZIONE::CFMittente));
+        store.LoadPeriod(cdsOld, layouts::TAMM_AMMINISTRAZIONE::Tabella, anno - 1, 0);
+        ZEP_ASSERT(cdsOld.findField(layouts::TAMM_AMMINISTRAZIONE::CFMittente),
+                   QStringLiteral("%1 senza il campo %2")
+                       .arg(layouts::TAMM_AMMINISTRAZIONE::Tabella, layouts::TAMM_AMMINISTRAZIONE::CFMittente));
         cdsOld.first();
         if (!testoCampo(cdsOld, layouts::TAMM_AMMINISTRAZIONE::CFMittente).isEmpty()) {
             cdsNew.append();
@@ -294,7 +293,7 @@ void TZepParametri::PreparaCartellaAnno()
                     target->setValue(source->value());
             }
             cdsNew.post();
-            store.SavePeriod(cdsNew, TabellaDichiarante, anno, 0);
+            store.SavePeriod(cdsNew, layouts::TAMM_AMMINISTRAZIONE::Tabella, anno, 0);
         }
         cdsOld.close();
     }

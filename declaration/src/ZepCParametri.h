@@ -24,8 +24,7 @@ public:
 
     // "gennaio" ... "dicembre".
     static const QStringList &Mesi();
-    static const QString FileAnnoMese;       // "TEAM_ANNOMESE.cds"
-    static const QString TabellaDichiarante; // "TAMM_AMMINISTRAZIONE"
+    static const QString FileAnnoMese; // "TEAM_ANNOMESE.cds"
 
     // The current program's years: below 2008 the local-file form of the
     // earlier program, below 2010 its database form (EUqError naming them).

@@ -1,5 +1,6 @@
 #include "zepCFiscImpMultiSelect.h"
 
+#include "ZepULayoutNomi.h"
 #include "ZepCParametri.h"
 #include "zepCImpSostituto.h"
 #include "tovCQueryText.h"
@@ -18,7 +19,7 @@ TZepFiscImpMultiSelect::TZepFiscImpMultiSelect(ITovDBCds &store, platform::Datab
 
 bool TZepFiscImpMultiSelect::EDichiarante(const QString &tabella)
 {
-    return tabella.compare(TZepParametri::TabellaDichiarante, Qt::CaseInsensitive) == 0;
+    return tabella.compare(layouts::TAMM_AMMINISTRAZIONE::Tabella, Qt::CaseInsensitive) == 0;
 }
 
 void TZepFiscImpMultiSelect::CaricaTabella(const QString &tabella, DataSet *dataSet)

@@ -52,7 +52,7 @@ void TZepImpFplsExEnpalsMultiSelect::PreparaElenco()
 
 void TZepImpFplsExEnpalsMultiSelect::ImportaRiga()
 {
-    CaricaTabella(TZepFplsExEnpals::Tabella);
+    CaricaTabella(layouts::TEFE_FPLSEXENPALS::Tabella);
     if (!CodiceFiscaleImportabile(qquAcom.value(QStringLiteral("SANACODFISCALE")).toString()))
         return;
     // The person's rows of this job: under its code, or under a code

@@ -1,5 +1,6 @@
 #include "zepCImpSostituto.h"
 
+#include "ZepULayoutNomi.h"
 #include "ZepCParametri.h"
 
 #include "Exceptions.h"
@@ -53,9 +54,9 @@ void TZepImpSostituto::Importa()
         // The year's row (month 0); a table already open keeps what the
         // dialog wrote into it.
         if (!dichiarante.isActive())
-            store.LoadPeriod(dichiarante, TZepParametri::TabellaDichiarante, store.Year(), 0);
+            store.LoadPeriod(dichiarante, layouts::TAMM_AMMINISTRAZIONE::Tabella, store.Year(), 0);
         Compila(dichiarante);
-        store.SavePeriod(dichiarante, TZepParametri::TabellaDichiarante, store.Year(), 0);
+        store.SavePeriod(dichiarante, layouts::TAMM_AMMINISTRAZIONE::Tabella, store.Year(), 0);
     } catch (...) {
         if (dichiarante.isEditing())
             dichiarante.cancel();

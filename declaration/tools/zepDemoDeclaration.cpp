@@ -579,7 +579,7 @@ private:
         QElapsedTimer t;
         t.start();
         DataSet dichiarante;
-        TZepTabellaDenuncia(*m_store, TZepParametri::TabellaDichiarante, true).Carica(dichiarante);
+        TZepTabellaDenuncia(*m_store, layouts::TAMM_AMMINISTRAZIONE::Tabella, true).Carica(dichiarante);
         if (dichiarante.isEmpty() && !Importa(TZepAttivazioni::TipoImport::Dipendenti, true))
             return false;
         TZepCompletaDemo completa(*m_store);

@@ -245,7 +245,7 @@ void righeDiEsempio(TTovDBCds &store)
                                                 {layouts::TEMC_COLLABORATORI::CodiceComune, "H501"},
                                                 {layouts::TEMC_COLLABORATORI::Elimina, "N"},
                                                 {layouts::TEMC_COLLABORATORI::AnnoMeseDenuncia, periodo}}});
-    scrivi(store, TZepParametri::TabellaDichiarante,
+    scrivi(store, layouts::TAMM_AMMINISTRAZIONE::Tabella,
            {Riga{{layouts::TAMM_AMMINISTRAZIONE::CFPersonaMittente, "RSSMRA60A01H501Q"},
                  {layouts::TAMM_AMMINISTRAZIONE::CFMittente, "01234567890"},
                  {layouts::TAMM_AMMINISTRAZIONE::RagSocMittente, "FONDAZIONE TEATRO COMUNALE DI VALLEVERDE"},
@@ -322,7 +322,7 @@ void fotografa(TfmUqMDIMain &main, TfmZepDatiDenuncia *w, const QString &nome, b
 // with the variation cause 7 and E1.
 void fotografaDma(TfmUqMDIMain &main, TTovDBCds &store)
 {
-    scrivi(store, TZepDma::TabellaD0,
+    scrivi(store, layouts::TD0_ANAG::Tabella,
            {{{layouts::TD0_ANAG::CF_D0001001_CODFIS, "BNCLGU80A01H501A"},
              {layouts::TD0_ANAG::AN_D0001002_COGNOME, "BIANCHI"},
              {layouts::TD0_ANAG::AN_D0001003_NOME, "LUIGI"},
@@ -340,13 +340,13 @@ void fotografaDma(TfmUqMDIMain &main, TTovDBCds &store)
              {layouts::TD0_ANAG::SD0AMESE, "03"},
              {layouts::TD0_ANAG::ISTATO, 1}}});
     DataSet d0;
-    store.Load(d0, TZepDma::TabellaD0);
+    store.Load(d0, layouts::TD0_ANAG::Tabella);
     d0.setIndexFieldNames(TZepDma::IndiceIscritti);
     d0.first();
     const int id = d0.fieldByName(TZepDma::CampoIscritto).asInteger();
     const QString cf = d0.fieldByName(TZepDma::CampoCodiceFiscale).asString();
     const auto euro = [](const char *t) { return Value(platform::Currency::fromString(QLatin1String(t))); };
-    scrivi(store, TZepDma::TabellaE0,
+    scrivi(store, layouts::TE0_RETR::Tabella,
            {{{layouts::TE0_RETR::IAFIID, id},
              {layouts::TE0_RETR::ORDINE, 1},
              {layouts::TE0_RETR::SE0CODFIS, cf},
@@ -360,14 +360,14 @@ void fotografaDma(TfmUqMDIMain &main, TTovDBCds &store)
              {layouts::TE0_RETR::NP_E0XXX003_PENS, 1},
              {layouts::TE0_RETR::VP_E0XXX032_IMPPENS, euro("2345.67")},
              {layouts::TE0_RETR::VP_E0XXX033_CONPENS, euro("563.96")}}});
-    scrivi(store, TZepDma::TabellaEvE0,
+    scrivi(store, layouts::TEV_ENTEVERSANTEE0::Tabella,
            {{{layouts::TEV_ENTEVERSANTEE0::IAFIID, id},
              {layouts::TEV_ENTEVERSANTEE0::ORDINE, 1},
              {layouts::TEV_ENTEVERSANTEE0::TipoContributo, "1"},
              {layouts::TEV_ENTEVERSANTEE0::CFAzienda, "80012345678"},
              {layouts::TEV_ENTEVERSANTEE0::Imponibile, euro("300.00")},
              {layouts::TEV_ENTEVERSANTEE0::Contributo, euro("72.00")}}});
-    scrivi(store, TZepDma::TabellaV1,
+    scrivi(store, layouts::TV1_RETR::Tabella,
            {{{layouts::TV1_RETR::IAFIID, id},
              {layouts::TV1_RETR::ORDINE, 1},
              {layouts::TV1_RETR::SV1CODFIS, cf},
@@ -375,7 +375,7 @@ void fotografaDma(TfmUqMDIMain &main, TTovDBCds &store)
              {layouts::TV1_RETR::DT_V1XXX001_DINIZIO, QDate(2023, 12, 1)},
              {layouts::TV1_RETR::DT_V1XXX002_DFINE, QDate(2023, 12, 31)},
              {layouts::TV1_RETR::VN_V1XXX032_IMPPENS, euro("120.00")}}});
-    scrivi(store, TZepDma::TabellaE1,
+    scrivi(store, layouts::TE1_FONDIPENSIONE::Tabella,
            {{{layouts::TE1_FONDIPENSIONE::IAFIID, id},
              {layouts::TE1_FONDIPENSIONE::SE1CODFIS, cf},
              {layouts::TE1_FONDIPENSIONE::NP_E1XXX001_COD_FONDO, "2145"},
@@ -689,7 +689,7 @@ void emensTables()
                {dipendente("BNCMRA85M41F205D", "BIANCHI", "MARIA", "2450"),
                 dipendente("RMNPLA75C12H501I", "ROMANO", "PAOLO", "3120")});
         scrivi(store, layouts::TEMC_COLLABORATORI::Tabella, {collaboratrice(periodo, 2372)});
-        scrivi(store, TZepParametri::TabellaDichiarante,
+        scrivi(store, layouts::TAMM_AMMINISTRAZIONE::Tabella,
                {Riga{{layouts::TAMM_AMMINISTRAZIONE::CFPersonaMittente, "RSSMRA60A01H501Q"},
                      {layouts::TAMM_AMMINISTRAZIONE::CFMittente, "01234567890"},
                      {layouts::TAMM_AMMINISTRAZIONE::RagSocMittente, "STUDIO ROSSI PAGHE"},

@@ -148,7 +148,7 @@ void TZepFile::GeneraDenunceRetributiveMensili()
 IXMLDenunceRetributiveMensili TZepFile::CreaDocumento()
 {
     cdsAmm.close();
-    m_store.LoadPeriod(cdsAmm, TZepParametri::TabellaDichiarante, m_store.Year(), 0);
+    m_store.LoadPeriod(cdsAmm, layouts::TAMM_AMMINISTRAZIONE::Tabella, m_store.Year(), 0);
     cdsAmm.first();
     if (cdsDip.isEmpty() && cdsColl.isEmpty())
         throw EUqError(MsgNessunDato);

@@ -1,5 +1,6 @@
 #include "ZePCImpDmaMultiSelect.h"
 
+#include "ZepULayoutNomi.h"
 #include "ZepCDma.h"
 #include "ZepCDmaImpContesto.h"
 #include "ZepCDmaImpFondo.h"
@@ -102,17 +103,17 @@ int TZepDmaImpMultiSelect::Mese() const
 QString TZepDmaImpMultiSelect::NomeTabella(const DataSet &dataSet) const
 {
     if (&dataSet == &cdsImport)
-        return TZepDma::TabellaD0;
+        return layouts::TD0_ANAG::Tabella;
     if (&dataSet == &cdsQuadro)
         return QStringLiteral("T%1_RETR").arg(Sezioni().contesto.SezioneCorrente());
     if (&dataSet == &cdsAltroQuadro)
         return QStringLiteral("T%1_RETR").arg(Sezioni().contesto.SezioneAltra());
     if (&dataSet == &cdsE1)
-        return TZepDma::TabellaE1;
+        return layouts::TE1_FONDIPENSIONE::Tabella;
     if (&dataSet == &cdsVersantiE0)
-        return TZepDma::TabellaEvE0;
+        return layouts::TEV_ENTEVERSANTEE0::Tabella;
     if (&dataSet == &cdsVersantiV1)
-        return TZepDma::TabellaEvV1;
+        return layouts::TEV_ENTEVERSANTEV1::Tabella;
     return {};
 }
 

@@ -11,7 +11,6 @@ using platform::Currency;
 using platform::DataSet;
 using platform::Field;
 
-const QString TZepDenunciaAziendale::Tabella = layouts::TEMA_DENAZIENDALE::Tabella;
 const QString TZepDenunciaAziendale::Indice = layouts::TEMA_DENAZIENDALE::Matricola;
 const QString TZepDenunciaAziendale::MsgMatricolaObbligatoria = QStringLiteral("Matricola obbligatoria");
 

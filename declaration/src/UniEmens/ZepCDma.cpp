@@ -15,12 +15,6 @@
 using platform::DataSet;
 using platform::FieldType;
 
-const QString TZepDma::TabellaD0 = layouts::TD0_ANAG::Tabella;
-const QString TZepDma::TabellaE0 = layouts::TE0_RETR::Tabella;
-const QString TZepDma::TabellaV1 = layouts::TV1_RETR::Tabella;
-const QString TZepDma::TabellaE1 = layouts::TE1_FONDIPENSIONE::Tabella;
-const QString TZepDma::TabellaEvE0 = layouts::TEV_ENTEVERSANTEE0::Tabella;
-const QString TZepDma::TabellaEvV1 = layouts::TEV_ENTEVERSANTEV1::Tabella;
 
 const QString TZepDma::CampoIscritto = layouts::TD0_ANAG::IAFIID;
 const QString TZepDma::CampoOrdine = layouts::TE0_RETR::ORDINE;

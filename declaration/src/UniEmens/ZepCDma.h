@@ -20,12 +20,6 @@ class DataSet;
 class TZepDma {
 public:
     // The tables.
-    static const QString TabellaD0;   // "TD0_ANAG"
-    static const QString TabellaE0;   // "TE0_RETR"
-    static const QString TabellaV1;   // "TV1_RETR"
-    static const QString TabellaE1;   // "TE1_FONDIPENSIONE"
-    static const QString TabellaEvE0; // "TEV_ENTEVERSANTEE0"
-    static const QString TabellaEvV1; // "TEV_ENTEVERSANTEV1"
 
     // Fields.
     static const QString CampoIscritto;      // "IAFIID"

@@ -50,11 +50,11 @@ void TZepFile::CaricaTabelle()
         ds.setIndexFieldNames(indice);
         ds.first();
     };
-    carica(cdsDip, TZepDipendente::Tabella, QStringLiteral("Matricola;CFLavoratore"));
-    carica(cdsFplsExEnpals, TZepFplsExEnpals::Tabella, QStringLiteral("Matricola;CFLavoratore"));
-    carica(cdsColl, TZepCollaboratore::Tabella, layouts::TEMC_COLLABORATORI::CFCollaboratore);
-    carica(cdsDenunciaAziendale, TZepDenunciaAziendale::Tabella, TZepDenunciaAziendale::Indice);
-    carica(cdsDMA, TZepDma::TabellaD0, TZepDma::CampoCodiceFiscale);
+    carica(cdsDip, layouts::TEMD_DIPENDENTI::Tabella, QStringLiteral("Matricola;CFLavoratore"));
+    carica(cdsFplsExEnpals, layouts::TEFE_FPLSEXENPALS::Tabella, QStringLiteral("Matricola;CFLavoratore"));
+    carica(cdsColl, layouts::TEMC_COLLABORATORI::Tabella, layouts::TEMC_COLLABORATORI::CFCollaboratore);
+    carica(cdsDenunciaAziendale, layouts::TEMA_DENAZIENDALE::Tabella, TZepDenunciaAziendale::Indice);
+    carica(cdsDMA, layouts::TD0_ANAG::Tabella, TZepDma::CampoCodiceFiscale);
 }
 
 void TZepFile::PreparaPrenota()
@@ -87,7 +87,7 @@ void TZepFile::RicalcolaDenunciaAziendale()
 {
     TZepDenunciaAziendale::Ricalcola(cdsDip, cdsFplsExEnpals, cdsDenunciaAziendale);
     if (cdsDenunciaAziendale.changeCount() > 0)
-        TZepTabellaDenuncia(m_store, TZepDenunciaAziendale::Tabella).Salva(cdsDenunciaAziendale);
+        TZepTabellaDenuncia(m_store, layouts::TEMA_DENAZIENDALE::Tabella).Salva(cdsDenunciaAziendale);
 }
 
 void TZepFile::EliminaNonSelezionati(const QList<Bookmark> &selezionati)
@@ -202,7 +202,7 @@ IXMLDenunceMensili TZepFile::CreaDocumento()
 {
     m_personaCorrente.clear();
     // 1. The declarant of the year.
-    TZepTabellaDenuncia(m_store, TZepParametri::TabellaDichiarante, true).Carica(cdsAmm);
+    TZepTabellaDenuncia(m_store, layouts::TAMM_AMMINISTRAZIONE::Tabella, true).Carica(cdsAmm);
     cdsAmm.first();
     const auto vuoto = [](const DataSet &ds) { return !ds.isActive() || ds.isEmpty(); };
     if (vuoto(cdsDip) && vuoto(cdsFplsExEnpals) && vuoto(cdsColl) && vuoto(cdsDenunciaAziendale) && vuoto(cdsDMA))
@@ -263,12 +263,12 @@ IXMLDenunceMensili TZepFile::CreaDocumento()
 void TZepFile::ControllaRighe()
 {
     TZepControlliFile::ControllaDichiarante(cdsAmm, m_personaCorrente);
-    TZepControlliFile::ControllaPersone(cdsDip, layouts::TEMD_DIPENDENTI::CFLavoratore, TZepDipendente::Tabella,
-                                        m_personaCorrente);
+    TZepControlliFile::ControllaPersone(cdsDip, layouts::TEMD_DIPENDENTI::CFLavoratore,
+                                        layouts::TEMD_DIPENDENTI::Tabella, m_personaCorrente);
     TZepControlliFile::ControllaPersone(cdsFplsExEnpals, layouts::TEFE_FPLSEXENPALS::CFLavoratore,
-                                        TZepFplsExEnpals::Tabella, m_personaCorrente);
+                                        layouts::TEFE_FPLSEXENPALS::Tabella, m_personaCorrente);
     TZepControlliFile::ControllaPersone(cdsColl, layouts::TEMC_COLLABORATORI::CFCollaboratore,
-                                        TZepCollaboratore::Tabella, m_personaCorrente);
+                                        layouts::TEMC_COLLABORATORI::Tabella, m_personaCorrente);
     ControllaRighePubbliche();
     m_personaCorrente.clear();
 }
@@ -287,7 +287,7 @@ void TZepFile::ControllaRighePubbliche()
     QHash<int, QString> iscritti;
     for (cdsDMA.first(); !cdsDMA.eof(); cdsDMA.next()) {
         m_personaCorrente = persona(cognome.asString(), nome.asString(), cf.asString());
-        TZepControlliFile::ControllaPersona(cdsDMA, TZepDma::CampoCodiceFiscale, TZepDma::TabellaD0);
+        TZepControlliFile::ControllaPersona(cdsDMA, TZepDma::CampoCodiceFiscale, layouts::TD0_ANAG::Tabella);
         if (!iscritto.isNull() && iscritto.asInteger() != 0)
             iscritti.insert(iscritto.asInteger(), m_personaCorrente);
     }

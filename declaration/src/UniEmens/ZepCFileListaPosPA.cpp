@@ -89,11 +89,11 @@ void TZepFile::CaricaSezioni()
 {
     if (m_sezioniCaricate)
         return;
-    TZepTabellaDenuncia(m_store, TZepDma::TabellaE0).Carica(m_e0);
-    TZepTabellaDenuncia(m_store, TZepDma::TabellaV1).Carica(m_v1);
-    TZepTabellaDenuncia(m_store, TZepDma::TabellaE1).Carica(m_e1);
-    TZepTabellaDenuncia(m_store, TZepDma::TabellaEvE0).Carica(m_evE0);
-    TZepTabellaDenuncia(m_store, TZepDma::TabellaEvV1).Carica(m_evV1);
+    TZepTabellaDenuncia(m_store, layouts::TE0_RETR::Tabella).Carica(m_e0);
+    TZepTabellaDenuncia(m_store, layouts::TV1_RETR::Tabella).Carica(m_v1);
+    TZepTabellaDenuncia(m_store, layouts::TE1_FONDIPENSIONE::Tabella).Carica(m_e1);
+    TZepTabellaDenuncia(m_store, layouts::TEV_ENTEVERSANTEE0::Tabella).Carica(m_evE0);
+    TZepTabellaDenuncia(m_store, layouts::TEV_ENTEVERSANTEV1::Tabella).Carica(m_evV1);
     // Rows in the order they were entered.
     for (DataSet *ds : {&m_e0, &m_v1, &m_evE0, &m_evV1})
         ds->setIndexFieldNames(TZepDma::CampoOrdine);

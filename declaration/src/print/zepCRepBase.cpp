@@ -130,7 +130,7 @@ QList<Bookmark> TzepRepBase::RighePersona()
 
 TZepStampa TzepRepBase::Stampa()
 {
-    m_store.LoadPeriod(cdsDichiarante, TZepParametri::TabellaDichiarante, m_store.Year(), 0);
+    m_store.LoadPeriod(cdsDichiarante, layouts::TAMM_AMMINISTRAZIONE::Tabella, m_store.Year(), 0);
     TZepStampa stampa;
     stampa.titolo = Titolo;
     if (!cdsDichiarante.isEmpty()) {

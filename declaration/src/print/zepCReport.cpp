@@ -211,7 +211,7 @@ TZepStampa TZepReport::StampaDenuncia(IZepMainState &stato)
 
 void TZepReport::Carica(const QString &filePeriodo)
 {
-    m_store.LoadPeriod(cdsDichiarante, TZepParametri::TabellaDichiarante, m_store.Year(), 0);
+    m_store.LoadPeriod(cdsDichiarante, layouts::TAMM_AMMINISTRAZIONE::Tabella, m_store.Year(), 0);
     DataSet periodo;
     TTovCds::LoadFromFile(periodo, filePeriodo);
     periodo.last();
@@ -224,7 +224,7 @@ void TZepReport::Carica(const QString &filePeriodo)
     cdsCollaboratori.setIndexFieldNames(layouts::TEMC_COLLABORATORI::CFCollaboratore);
     if (Ridotta())
         return;
-    m_store.Load(cdsFplsExEnpals, TZepFplsExEnpals::Tabella);
+    m_store.Load(cdsFplsExEnpals, layouts::TEFE_FPLSEXENPALS::Tabella);
     cdsFplsExEnpals.setIndexFieldNames(QStringLiteral("Matricola;CFLavoratore"));
     m_store.Load(cdsDenAziendale, layouts::TEMA_DENAZIENDALE::Tabella);
     if (m_sezione)

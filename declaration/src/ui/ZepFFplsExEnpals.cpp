@@ -1,5 +1,6 @@
 #include "ZepFFplsExEnpals.h"
 
+#include "ZepULayoutNomi.h"
 #include "zepRFplsExEnpals.h"
 
 #include "FormRegistry.h"
@@ -8,7 +9,8 @@ namespace {
 const QString NomeClasse = QStringLiteral("TfmZepFFplsExEnpals");
 }
 
-TfmZepFFplsExEnpals::TfmZepFFplsExEnpals(QWidget *owner) : TfmZepDatiDenuncia(owner, TZepFplsExEnpals::Tabella)
+TfmZepFFplsExEnpals::TfmZepFFplsExEnpals(QWidget *owner)
+    : TfmZepDatiDenuncia(owner, layouts::TEFE_FPLSEXENPALS::Tabella)
 {
     setObjectName(QStringLiteral("fmZepFFplsExEnpals"));
     setWindowTitle(QStringLiteral("Iscritti Fpls ExEnpals"));

@@ -1,5 +1,6 @@
 #include "ZepFMittente.h"
 
+#include "ZepULayoutNomi.h"
 #include "zepRMittente.h"
 
 #include "FormRegistry.h"
@@ -9,7 +10,7 @@ namespace {
 const QString NomeClasse = QStringLiteral("TfmZepMittente");
 }
 
-TfmZepMittente::TfmZepMittente(QWidget *owner) : TfmZepDatiDenuncia(owner, TZepParametri::TabellaDichiarante, true)
+TfmZepMittente::TfmZepMittente(QWidget *owner) : TfmZepDatiDenuncia(owner, layouts::TAMM_AMMINISTRAZIONE::Tabella, true)
 {
     setObjectName(QStringLiteral("fmZepMittente"));
     setWindowTitle(QStringLiteral("Dichiarante"));

@@ -1,5 +1,6 @@
 #include "zepFCollaboratore.h"
 
+#include "ZepULayoutNomi.h"
 #include "ZepRCollaboratore.h"
 
 #include "FormRegistry.h"
@@ -8,7 +9,8 @@ namespace {
 const QString NomeClasse = QStringLiteral("TfmZepCollaboratore");
 }
 
-TfmZepCollaboratore::TfmZepCollaboratore(QWidget *owner) : TfmZepDatiDenuncia(owner, TZepCollaboratore::Tabella)
+TfmZepCollaboratore::TfmZepCollaboratore(QWidget *owner)
+    : TfmZepDatiDenuncia(owner, layouts::TEMC_COLLABORATORI::Tabella)
 {
     setObjectName(QStringLiteral("fmZepCollaboratore"));
     setWindowTitle(QStringLiteral("Collaboratori"));

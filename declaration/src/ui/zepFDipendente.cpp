@@ -1,5 +1,6 @@
 #include "zepFDipendente.h"
 
+#include "ZepULayoutNomi.h"
 #include "zepRDipendente.h"
 
 #include "FormRegistry.h"
@@ -8,7 +9,7 @@ namespace {
 const QString NomeClasse = QStringLiteral("TfmZepDipendente");
 }
 
-TfmZepDipendente::TfmZepDipendente(QWidget *owner) : TfmZepDatiDenuncia(owner, TZepDipendente::Tabella)
+TfmZepDipendente::TfmZepDipendente(QWidget *owner) : TfmZepDatiDenuncia(owner, layouts::TEMD_DIPENDENTI::Tabella)
 {
     setObjectName(QStringLiteral("fmZepDipendente"));
     setWindowTitle(QStringLiteral("Dipendenti"));

@@ -4,6 +4,7 @@
 // and an archive lost during the creation named as such in the error box.
 #include "ZepFileSupport.h"
 
+#include "ZepULayoutNomi.h"
 #include "Emens/ui/ZepFFile.h"
 
 #include "DataSetModel.h"
@@ -26,12 +27,12 @@ public:
         qputenv("ProgramFiles", cartella.filePath(QStringLiteral("Programmi")).toUtf8());
         Periodo(QStringLiteral("2008"), QStringLiteral("03"));
         DataSet ds;
-        store.LoadPeriod(ds, TZepParametri::TabellaDichiarante, 2008, 0);
+        store.LoadPeriod(ds, layouts::TAMM_AMMINISTRAZIONE::Tabella, 2008, 0);
         ds.append();
         for (const auto &[campo, valore] : dichiarante())
             ds.fieldByName(campo).setValue(valore);
         ds.post();
-        store.SavePeriod(ds, TZepParametri::TabellaDichiarante, 2008, 0);
+        store.SavePeriod(ds, layouts::TAMM_AMMINISTRAZIONE::Tabella, 2008, 0);
         const Riga periodo{{"AnnoMeseDenuncia", "2008-03"}, {"CodiceContratto", "EP"}};
         Aggiungi(QStringLiteral("TEMD_DIPENDENTI"), con(dipendente("BNCMRA85M41F205D", "BIANCHI", "MARIA"), periodo));
         Aggiungi(QStringLiteral("TEMC_COLLABORATORI"),

@@ -2,6 +2,7 @@
 // 2024: the wizard "Importa dati per DMA" as it opens, then the import
 // window with its four replace choices.
 #include "ZePFImpDmaMultiSelect.h"
+#include "ZepULayoutNomi.h"
 #include "ZepCDma.h"
 #include "ZepFWizDmaImp.h"
 #include "zepMDmaImporta.h"
@@ -64,6 +65,6 @@ TEST_F(ImportTest, ImportaExDmaRunsTheWizardThenTheImportWindow)
     TWunCalcolaAnno::Rilascia();
     EXPECT_TRUE(QFile::exists(main.path("usr/wun/") + TZepDmaImporta::NomeFileParametri));
     DataSet d0;
-    Archiviata(d0, TZepDma::TabellaD0);
+    Archiviata(d0, layouts::TD0_ANAG::Tabella);
     EXPECT_GE(d0.recordCount(), 1);
 }

@@ -6,6 +6,7 @@
 // performing-arts day grid.
 #include "ZepFinestreDenunciaSupport.h"
 
+#include "ZepULayoutNomi.h"
 #include "ZepFDatiDenuncia.h"
 #include "ZepFFplsExEnpals.h"
 #include "ZepFMittente.h"
@@ -69,24 +70,25 @@ protected:
 
 TEST_F(ZepFinestreDenuncia, EachCommandOpensItsWindowOnceOnTheTableOfTheWorkingPeriod)
 {
-    Aggiungi(TZepDipendente::Tabella, {{"CFLavoratore", Rossi}, {"Cognome", "ROSSI"}, {"Qualifica2", "F"}});
-    Aggiungi(TZepCollaboratore::Tabella, {{"CFCollaboratore", Bianchi}, {"Cognome", "BIANCHI"}});
-    Aggiungi(TZepFplsExEnpals::Tabella, {{"CFLavoratore", Bianchi}, {"Cognome", "BIANCHI"}});
+    Aggiungi(layouts::TEMD_DIPENDENTI::Tabella, {{"CFLavoratore", Rossi}, {"Cognome", "ROSSI"}, {"Qualifica2", "F"}});
+    Aggiungi(layouts::TEMC_COLLABORATORI::Tabella, {{"CFCollaboratore", Bianchi}, {"Cognome", "BIANCHI"}});
+    Aggiungi(layouts::TEFE_FPLSEXENPALS::Tabella, {{"CFLavoratore", Bianchi}, {"Cognome", "BIANCHI"}});
     DataSet dichiarante;
-    store.LoadPeriod(dichiarante, TZepParametri::TabellaDichiarante, 2024, 0);
+    store.LoadPeriod(dichiarante, layouts::TAMM_AMMINISTRAZIONE::Tabella, 2024, 0);
     dichiarante.append();
     dichiarante.setFieldValue("CFMittente", "01234567890");
     dichiarante.post();
-    store.SavePeriod(dichiarante, TZepParametri::TabellaDichiarante, 2024, 0);
+    store.SavePeriod(dichiarante, layouts::TAMM_AMMINISTRAZIONE::Tabella, 2024, 0);
 
     struct Case {
         TUqAttForm *comando;
         QString classe, titolo, tabella;
     } cases[] = {
-        {registry.xafDipendenti, "TfmZepDipendente", "Dipendenti", TZepDipendente::Tabella},
-        {registry.xafCollaboratori, "TfmZepCollaboratore", "Collaboratori", TZepCollaboratore::Tabella},
-        {registry.axfDatiDich, "TfmZepMittente", "Dichiarante", TZepParametri::TabellaDichiarante},
-        {registry.xafFlplsExEnpals, "TfmZepFFplsExEnpals", "Iscritti Fpls ExEnpals", TZepFplsExEnpals::Tabella},
+        {registry.xafDipendenti, "TfmZepDipendente", "Dipendenti", layouts::TEMD_DIPENDENTI::Tabella},
+        {registry.xafCollaboratori, "TfmZepCollaboratore", "Collaboratori", layouts::TEMC_COLLABORATORI::Tabella},
+        {registry.axfDatiDich, "TfmZepMittente", "Dichiarante", layouts::TAMM_AMMINISTRAZIONE::Tabella},
+        {registry.xafFlplsExEnpals, "TfmZepFFplsExEnpals", "Iscritti Fpls ExEnpals",
+         layouts::TEFE_FPLSEXENPALS::Tabella},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.classe.toStdString());
@@ -142,10 +144,10 @@ TEST_F(ZepFinestreDenuncia, EveryDetailPageFitsAWindowOfA1366x768Screen)
 
 TEST_F(ZepFinestreDenuncia, TheListsOpenOnTheirFirstRow)
 {
-    Aggiungi(TZepDipendente::Tabella, {{"CFLavoratore", Rossi}, {"Cognome", "ZETA"}, {"Qualifica2", "F"}});
-    Aggiungi(TZepDipendente::Tabella, {{"CFLavoratore", Bianchi}, {"Cognome", "ALFA"}, {"Qualifica2", "F"}});
-    Aggiungi(TZepCollaboratore::Tabella, {{"CFCollaboratore", Rossi}, {"Cognome", "ZETA"}});
-    Aggiungi(TZepCollaboratore::Tabella, {{"CFCollaboratore", Bianchi}, {"Cognome", "ALFA"}});
+    Aggiungi(layouts::TEMD_DIPENDENTI::Tabella, {{"CFLavoratore", Rossi}, {"Cognome", "ZETA"}, {"Qualifica2", "F"}});
+    Aggiungi(layouts::TEMD_DIPENDENTI::Tabella, {{"CFLavoratore", Bianchi}, {"Cognome", "ALFA"}, {"Qualifica2", "F"}});
+    Aggiungi(layouts::TEMC_COLLABORATORI::Tabella, {{"CFCollaboratore", Rossi}, {"Cognome", "ZETA"}});
+    Aggiungi(layouts::TEMC_COLLABORATORI::Tabella, {{"CFCollaboratore", Bianchi}, {"Cognome", "ALFA"}});
     for (TUqAttForm *comando : {registry.xafDipendenti, registry.xafCollaboratori}) {
         SCOPED_TRACE(comando->Caption.toStdString());
         auto *w = Apri<TfmZepDatiDenuncia>(comando);
@@ -173,9 +175,10 @@ TEST_F(ZepFinestreDenuncia, PostsAndDeletesAreWrittenBackAndFoundAgainAfterReope
     Scrivi(fr, "Imponibile", QStringLiteral("1234,5"));
     fr->acPost->trigger();
     EXPECT_EQ(fr->cdsMain.state(), platform::DataSetState::Browse);
-    EXPECT_EQ(Colonna(TZepDipendente::Tabella, "CFLavoratore"), QStringList{Rossi}) << "upper case, saved at once";
-    EXPECT_EQ(Colonna(TZepDipendente::Tabella, "AnnoMeseDenuncia"), QStringList{"2024-03"});
-    EXPECT_EQ(Colonna(TZepDipendente::Tabella, "Imponibile"), QStringList{"1234.5"});
+    EXPECT_EQ(Colonna(layouts::TEMD_DIPENDENTI::Tabella, "CFLavoratore"), QStringList{Rossi})
+        << "upper case, saved at once";
+    EXPECT_EQ(Colonna(layouts::TEMD_DIPENDENTI::Tabella, "AnnoMeseDenuncia"), QStringList{"2024-03"});
+    EXPECT_EQ(Colonna(layouts::TEMD_DIPENDENTI::Tabella, "Imponibile"), QStringList{"1234.5"});
 
     // An edit that blanks the fiscal code is refused too.
     services->clear();
@@ -189,7 +192,7 @@ TEST_F(ZepFinestreDenuncia, PostsAndDeletesAreWrittenBackAndFoundAgainAfterReope
     Scrivi(fr, "CFLavoratore", Bianchi);
     Scrivi(fr, "Cognome", QStringLiteral("BIANCHI"));
     fr->acPost->trigger();
-    EXPECT_EQ(Colonna(TZepDipendente::Tabella, "Cognome", "Cognome"), QStringList({"BIANCHI", "ROSSI"}));
+    EXPECT_EQ(Colonna(layouts::TEMD_DIPENDENTI::Tabella, "Cognome", "Cognome"), QStringList({"BIANCHI", "ROSSI"}));
 
     // A delete the user does not confirm deletes nothing; a confirmed one
     // is written back.
@@ -201,7 +204,7 @@ TEST_F(ZepFinestreDenuncia, PostsAndDeletesAreWrittenBackAndFoundAgainAfterReope
     fr->acDelete->trigger();
     EXPECT_EQ(Messaggi(), QStringList({"Confermi la cancellazione del modello corrente?",
                                        "Confermi la cancellazione del modello corrente?"}));
-    EXPECT_EQ(Colonna(TZepDipendente::Tabella, "Cognome"), QStringList{"BIANCHI"});
+    EXPECT_EQ(Colonna(layouts::TEMD_DIPENDENTI::Tabella, "Cognome"), QStringList{"BIANCHI"});
 
     Chiudi(w);
     EXPECT_EQ(finestra.MDIChildCount(), 0);
@@ -244,7 +247,7 @@ TEST_F(ZepFinestreDenuncia, BadInputIsRefusedNamingTheField)
                                + TZepTabellaDenuncia::MsgCodiceFiscaleNonValido.arg("RSSMRA80A01H501"),
                            "Campo \"Nome\": " + TZepTabellaDenuncia::MsgCarattereNonAmmesso.arg("😀", "U+1F600")}));
     EXPECT_EQ(fr->cdsMain.state(), platform::DataSetState::Insert);
-    EXPECT_TRUE(Colonna(TZepDipendente::Tabella, "CFLavoratore").isEmpty());
+    EXPECT_TRUE(Colonna(layouts::TEMD_DIPENDENTI::Tabella, "CFLavoratore").isEmpty());
     fr->acCancel->trigger();
 
     services->clear();
@@ -260,7 +263,7 @@ TEST_F(ZepFinestreDenuncia, BadInputIsRefusedNamingTheField)
     c->frCollaboratore->acPost->trigger();
     EXPECT_EQ(Messaggi(),
               QStringList{"Campo \"Imponibile\": l'importo 2.470,55 va indicato in euro interi, senza centesimi"});
-    EXPECT_TRUE(Colonna(TZepCollaboratore::Tabella, "CFCollaboratore").isEmpty());
+    EXPECT_TRUE(Colonna(layouts::TEMC_COLLABORATORI::Tabella, "CFCollaboratore").isEmpty());
     c->frCollaboratore->acCancel->trigger();
 
     // A field of a fixed form: the declarant's CAP of letters is refused
@@ -274,11 +277,11 @@ TEST_F(ZepFinestreDenuncia, BadInputIsRefusedNamingTheField)
               QStringList{"Campo \"Altri dati sede di lavoro - CAP\": \"ABCDE\" non è un CAP: servono 5 cifre"});
     EXPECT_EQ(m->cdsMain.state(), platform::DataSetState::Insert);
     DataSet dichiarante;
-    store.LoadPeriod(dichiarante, TZepParametri::TabellaDichiarante, 2024, 0);
+    store.LoadPeriod(dichiarante, layouts::TAMM_AMMINISTRAZIONE::Tabella, 2024, 0);
     EXPECT_TRUE(dichiarante.isEmpty());
     lascia(m, "CAP", QStringLiteral("40121"));
     m->acPost->trigger();
-    store.LoadPeriod(dichiarante, TZepParametri::TabellaDichiarante, 2024, 0);
+    store.LoadPeriod(dichiarante, layouts::TAMM_AMMINISTRAZIONE::Tabella, 2024, 0);
     EXPECT_EQ(dichiarante.fieldValue("CAP").toString(), QStringLiteral("40121"));
 }
 
@@ -296,7 +299,7 @@ TEST_F(ZepFinestreDenuncia, AFailedSaveIsShownAndTheRowStaysUnsavedUntilTheNextS
     EXPECT_TRUE(Messaggi().at(0).contains("CK_TEST_RIFIUTO")) << Messaggi().at(0).toStdString();
     EXPECT_EQ(fr->cdsMain.recordCount(), 1);
     EXPECT_EQ(fr->cdsMain.changeCount(), 1) << "kept as not saved";
-    EXPECT_TRUE(Colonna(TZepCollaboratore::Tabella, "CFCollaboratore").isEmpty());
+    EXPECT_TRUE(Colonna(layouts::TEMC_COLLABORATORI::Tabella, "CFCollaboratore").isEmpty());
 
     // Closing tries again; refused again, the user keeps the window (No).
     services->clear();
@@ -314,13 +317,15 @@ TEST_F(ZepFinestreDenuncia, AFailedSaveIsShownAndTheRowStaysUnsavedUntilTheNextS
     Scrivi(fr, "CFCollaboratore", Bianchi);
     fr->acPost->trigger();
     EXPECT_EQ(fr->cdsMain.changeCount(), 0);
-    EXPECT_EQ(Colonna(TZepCollaboratore::Tabella, "CFCollaboratore"), QStringList({Rossi, Bianchi}));
+    EXPECT_EQ(Colonna(layouts::TEMC_COLLABORATORI::Tabella, "CFCollaboratore"), QStringList({Rossi, Bianchi}));
 }
 
 TEST_F(ZepFinestreDenuncia, RowsMarkedForDeletionAreRed)
 {
-    Aggiungi(TZepCollaboratore::Tabella, {{"CFCollaboratore", Rossi}, {"Cognome", "ANNULLATO"}, {"Elimina", "S"}});
-    Aggiungi(TZepCollaboratore::Tabella, {{"CFCollaboratore", Bianchi}, {"Cognome", "BUONO"}, {"Elimina", "N"}});
+    Aggiungi(layouts::TEMC_COLLABORATORI::Tabella,
+             {{"CFCollaboratore", Rossi}, {"Cognome", "ANNULLATO"}, {"Elimina", "S"}});
+    Aggiungi(layouts::TEMC_COLLABORATORI::Tabella,
+             {{"CFCollaboratore", Bianchi}, {"Cognome", "BUONO"}, {"Elimina", "N"}});
     auto *w = Apri<TfmZepCollaboratore>(registry.xafCollaboratori);
     QTableView *grid = w->frCollaboratore->grFrame;
     w->frCollaboratore->cdsMain.last(); // the red row is not the current one
@@ -336,7 +341,7 @@ TEST_F(ZepFinestreDenuncia, RowsMarkedForDeletionAreRed)
 
 TEST_F(ZepFinestreDenuncia, LookupsWriteTheCodeOfTheChosenRowAndACancelledOneChangesNothing)
 {
-    Aggiungi(TZepDipendente::Tabella, {{"CFLavoratore", Rossi}, {"Cognome", "ROSSI"}, {"Qualifica1", "1"}});
+    Aggiungi(layouts::TEMD_DIPENDENTI::Tabella, {{"CFLavoratore", Rossi}, {"Cognome", "ROSSI"}, {"Qualifica1", "1"}});
     auto *w = Apri<TfmZepDipendente>(registry.xafDipendenti);
     TfrZepDipendente *fr = w->frDipendente;
     auto *edit = fr->findChild<platform::DBEdit *>("edQualifica1");
@@ -390,7 +395,7 @@ TEST_F(ZepFinestreDenuncia, TheBonusGroupShowsIn2022ByMonth)
     for (const Case &c : cases) {
         SCOPED_TRACE(std::string(c.anno) + "-" + c.mese);
         Periodo(QString::fromLatin1(c.anno), QString::fromLatin1(c.mese));
-        Aggiungi(TZepDipendente::Tabella, {{"CFLavoratore", Rossi}});
+        Aggiungi(layouts::TEMD_DIPENDENTI::Tabella, {{"CFLavoratore", Rossi}});
         auto *w = Apri<TfmZepDipendente>(registry.xafDipendenti);
         TfrZepDipendente *fr = w->frDipendente;
         EXPECT_EQ(!fr->gbBonus->isHidden(), c.visibile);
@@ -435,7 +440,7 @@ TEST_F(ZepFinestreDenuncia, TheDeclarantIsOneRowNeverDeletedWithItsPublicAdminis
     }
     fr->acPost->trigger();
     DataSet stored;
-    store.LoadPeriod(stored, TZepParametri::TabellaDichiarante, 2024, 0);
+    store.LoadPeriod(stored, layouts::TAMM_AMMINISTRAZIONE::Tabella, 2024, 0);
     ASSERT_EQ(stored.recordCount(), 1);
     EXPECT_EQ(stored.fieldValue("CFMittente").toString(), QStringLiteral("01234567890"));
     EXPECT_EQ(stored.fieldValue("CodiceINPDAP").toString(), QStringLiteral("7"));
@@ -444,12 +449,12 @@ TEST_F(ZepFinestreDenuncia, TheDeclarantIsOneRowNeverDeletedWithItsPublicAdminis
 TEST_F(ZepFinestreDenuncia, ThePerformingArtsDayGridChecksAndWritesItsTwoRows)
 {
     Periodo(QStringLiteral("2024"), QStringLiteral("02"));
-    Aggiungi(TZepFplsExEnpals::Tabella, {{"CFLavoratore", Rossi},
-                                         {"Cognome", "ROSSI"},
-                                         {"Nome", "MARIO"},
-                                         {"GiorniRetribuiti", 2},
-                                         {"GiorniLavorati", "S S"},
-                                         {"GiorniTipoCopertura", "X 1"}});
+    Aggiungi(layouts::TEFE_FPLSEXENPALS::Tabella, {{"CFLavoratore", Rossi},
+                                                   {"Cognome", "ROSSI"},
+                                                   {"Nome", "MARIO"},
+                                                   {"GiorniRetribuiti", 2},
+                                                   {"GiorniLavorati", "S S"},
+                                                   {"GiorniTipoCopertura", "X 1"}});
     auto *w = Apri<TfmZepFFplsExEnpals>(registry.xafFlplsExEnpals);
     TfrZepFplsExEnpals *fr = w->frFplsExEnpals;
     TfrZepMeseFplsExEnpals *grid = fr->frMese;
@@ -483,8 +488,9 @@ TEST_F(ZepFinestreDenuncia, ThePerformingArtsDayGridChecksAndWritesItsTwoRows)
     Scrivi(fr, "GiorniRetribuiti", QStringLiteral("3"));
     fr->acPost->trigger();
     EXPECT_EQ(fr->cdsMain.state(), platform::DataSetState::Browse);
-    EXPECT_EQ(Colonna(TZepFplsExEnpals::Tabella, "GiorniLavorati"), QStringList{"SSS" + QString(26, QLatin1Char(' '))});
-    EXPECT_EQ(Colonna(TZepFplsExEnpals::Tabella, "GiorniTipoCopertura"),
+    EXPECT_EQ(Colonna(layouts::TEFE_FPLSEXENPALS::Tabella, "GiorniLavorati"),
+              QStringList{"SSS" + QString(26, QLatin1Char(' '))});
+    EXPECT_EQ(Colonna(layouts::TEFE_FPLSEXENPALS::Tabella, "GiorniTipoCopertura"),
               QStringList{"X21" + QString(26, QLatin1Char(' '))});
     // Backspace blanks a day.
     QTest::keyClick(grid->edGG.at(0), Qt::Key_Backspace);
@@ -496,7 +502,7 @@ TEST_F(ZepFinestreDenuncia, ThePerformingArtsDayGridChecksAndWritesItsTwoRows)
 TEST_F(ZepFinestreDenuncia, Before2011TheDayGridIsHiddenAndItsTextsAreLeftAsStored)
 {
     Periodo(QStringLiteral("2010"), QStringLiteral("05"));
-    Aggiungi(TZepFplsExEnpals::Tabella,
+    Aggiungi(layouts::TEFE_FPLSEXENPALS::Tabella,
              {{"CFLavoratore", Rossi}, {"GiorniRetribuiti", 5}, {"GiorniLavorati", "S"}, {"GiorniTipoCopertura", "X"}});
     auto *w = Apri<TfmZepFFplsExEnpals>(registry.xafFlplsExEnpals);
     TfrZepFplsExEnpals *fr = w->frFplsExEnpals;
@@ -506,13 +512,13 @@ TEST_F(ZepFinestreDenuncia, Before2011TheDayGridIsHiddenAndItsTextsAreLeftAsStor
     Scrivi(fr, "Cognome", QStringLiteral("ROSSI"));
     fr->acPost->trigger();
     EXPECT_TRUE(Messaggi().isEmpty()) << Messaggi().join(" | ").toStdString();
-    EXPECT_EQ(Colonna(TZepFplsExEnpals::Tabella, "GiorniLavorati"), QStringList{"S"});
-    EXPECT_EQ(Colonna(TZepFplsExEnpals::Tabella, "GiorniTipoCopertura"), QStringList{"X"});
+    EXPECT_EQ(Colonna(layouts::TEFE_FPLSEXENPALS::Tabella, "GiorniLavorati"), QStringList{"S"});
+    EXPECT_EQ(Colonna(layouts::TEFE_FPLSEXENPALS::Tabella, "GiorniTipoCopertura"), QStringList{"X"});
 }
 
 TEST_F(ZepFinestreDenuncia, TheEmployeesMonthGridWritesTheDayCodesFrom2011AndNeverBefore)
 {
-    Aggiungi(TZepDipendente::Tabella, {{"CFLavoratore", Rossi}, {"GIORNI", "SSN"}});
+    Aggiungi(layouts::TEMD_DIPENDENTI::Tabella, {{"CFLavoratore", Rossi}, {"GIORNI", "SSN"}});
     auto *w = Apri<TfmZepDipendente>(registry.xafDipendenti);
     TfrZepDipendente *fr = w->frDipendente;
     ASSERT_TRUE(fr->GrigliaGiorni());
@@ -522,12 +528,13 @@ TEST_F(ZepFinestreDenuncia, TheEmployeesMonthGridWritesTheDayCodesFrom2011AndNev
     QTest::keyClick(fr->frMese->CasellaGiorno(4), Qt::Key_S);
     EXPECT_EQ(fr->cdsMain.state(), platform::DataSetState::Edit);
     fr->acPost->trigger();
-    EXPECT_EQ(Colonna(TZepDipendente::Tabella, "GIORNI"), QStringList{"SSNS" + QString(27, QLatin1Char(' '))});
+    EXPECT_EQ(Colonna(layouts::TEMD_DIPENDENTI::Tabella, "GIORNI"),
+              QStringList{"SSNS" + QString(27, QLatin1Char(' '))});
     Chiudi(w);
 
     // Before 2011 the grid is hidden and the stored codes stay as they are.
     Periodo(QStringLiteral("2010"), QStringLiteral("05"));
-    Aggiungi(TZepDipendente::Tabella, {{"CFLavoratore", Rossi}, {"GIORNI", "SSN"}});
+    Aggiungi(layouts::TEMD_DIPENDENTI::Tabella, {{"CFLavoratore", Rossi}, {"GIORNI", "SSN"}});
     w = Apri<TfmZepDipendente>(registry.xafDipendenti);
     fr = w->frDipendente;
     EXPECT_FALSE(fr->GrigliaGiorni());
@@ -536,6 +543,6 @@ TEST_F(ZepFinestreDenuncia, TheEmployeesMonthGridWritesTheDayCodesFrom2011AndNev
     Scrivi(fr, "Cognome", QStringLiteral("ROSSI"));
     fr->acPost->trigger();
     EXPECT_TRUE(Messaggi().isEmpty()) << Messaggi().join(" | ").toStdString();
-    EXPECT_EQ(Colonna(TZepDipendente::Tabella, "Cognome"), QStringList{"ROSSI"});
-    EXPECT_EQ(Colonna(TZepDipendente::Tabella, "GIORNI"), QStringList{"SSN"});
+    EXPECT_EQ(Colonna(layouts::TEMD_DIPENDENTI::Tabella, "Cognome"), QStringList{"ROSSI"});
+    EXPECT_EQ(Colonna(layouts::TEMD_DIPENDENTI::Tabella, "GIORNI"), QStringList{"SSN"});
 }

@@ -5,6 +5,7 @@
 // bad text typed into the boxes.
 #include "ZepFinestreDenunciaSupport.h"
 
+#include "ZepULayoutNomi.h"
 #include "ZepCDma.h"
 #include "ZepFDma.h"
 #include "ZepFDmaInfo.h"
@@ -42,20 +43,20 @@ protected:
     int Persona(const QString &cf, const QString &cognome, int stato = 0)
     {
         DataSet d0;
-        store.Load(d0, TZepDma::TabellaD0);
+        store.Load(d0, layouts::TD0_ANAG::Tabella);
         d0.append();
         d0.setFieldValue(TZepDma::CampoCodiceFiscale, cf);
         d0.setFieldValue(TZepDma::CampoCognome, cognome);
         d0.setFieldValue(TZepDma::CampoStato, stato);
         d0.post();
-        store.Save(d0, TZepDma::TabellaD0);
+        store.Save(d0, layouts::TD0_ANAG::Tabella);
         const int id = d0.fieldByName(TZepDma::CampoIscritto).asInteger();
         const int ordine = ++m_persone * 10;
-        Aggiungi(TZepDma::TabellaE0,
+        Aggiungi(layouts::TE0_RETR::Tabella,
                  {{TZepDma::CampoIscritto, id}, {TZepDma::CampoOrdine, ordine}, {QStringLiteral("SE0CODFIS"), cf}});
-        Aggiungi(TZepDma::TabellaEvE0, {{TZepDma::CampoIscritto, id},
-                                        {TZepDma::CampoOrdine, ordine},
-                                        {QStringLiteral("CFAzienda"), QStringLiteral("01234567890")}});
+        Aggiungi(layouts::TEV_ENTEVERSANTEE0::Tabella, {{TZepDma::CampoIscritto, id},
+                                                        {TZepDma::CampoOrdine, ordine},
+                                                        {QStringLiteral("CFAzienda"), QStringLiteral("01234567890")}});
         return id;
     }
     TfmZepDmaIscritto *Apri()
@@ -112,7 +113,7 @@ TEST_F(ZepFinestraDma, TheSectionsFollowTheCurrentPersonAndShowNothingWithoutOne
 
 TEST_F(ZepFinestraDma, OnAnEmptyTableTheDetailPageWaitsForAPerson)
 {
-    Aggiungi(TZepDma::TabellaE0, {{TZepDma::CampoIscritto, 0}, {TZepDma::CampoOrdine, 1}});
+    Aggiungi(layouts::TE0_RETR::Tabella, {{TZepDma::CampoIscritto, 0}, {TZepDma::CampoOrdine, 1}});
     TfrQuvIscritto *f = Apri()->frIscritto;
     EXPECT_EQ(Visibili(f->frE0->cdsMain), 0); // a row of nobody is not shown
     f->pcMain->setCurrentWidget(f->tsDetail);
@@ -183,7 +184,7 @@ TEST_F(ZepFinestraDma, ALockedPersonIsReadOnlyUntilUnlocked)
     EXPECT_EQ(Messaggi(), QStringList(2, "Il modello è gia stato stampato, si desidera modificarlo?"));
     EXPECT_EQ(f->Blocco(), 0);
     EXPECT_FALSE(f->frE0->cdsMain.isReadOnly());
-    EXPECT_EQ(Colonna(TZepDma::TabellaD0, TZepDma::CampoStato), QStringList({QString()})); // 0: no value kept
+    EXPECT_EQ(Colonna(layouts::TD0_ANAG::Tabella, TZepDma::CampoStato), QStringList({QString()})); // 0: no value kept
 }
 
 TEST_F(ZepFinestraDma, DeletingAPersonAsksOnceAndTakesItsRows)
@@ -198,15 +199,15 @@ TEST_F(ZepFinestraDma, DeletingAPersonAsksOnceAndTakesItsRows)
     services->replyToMessages({platform::Yes});
     f->acDelete->trigger();
     EXPECT_EQ(Messaggi(), QStringList(2, TZepDma::MsgCancellaStampato));
-    for (const QString &t : {TZepDma::TabellaE0, TZepDma::TabellaEvE0})
+    for (const QString &t : {layouts::TE0_RETR::Tabella, layouts::TEV_ENTEVERSANTEE0::Tabella})
         EXPECT_EQ(Colonna(t, TZepDma::CampoIscritto), QStringList({QString::number(bianchi)})) << t.toStdString();
     // Deleting a section row asks its own question and takes its entities.
     services->clear();
     services->replyToMessages({platform::Yes});
     f->frE0->acDelete->trigger();
     EXPECT_EQ(Messaggi(), QStringList({"Confermi la cancellazione del quadro E0 ?"}));
-    EXPECT_TRUE(Colonna(TZepDma::TabellaE0, TZepDma::CampoIscritto).isEmpty());
-    EXPECT_TRUE(Colonna(TZepDma::TabellaEvE0, TZepDma::CampoIscritto).isEmpty());
+    EXPECT_TRUE(Colonna(layouts::TE0_RETR::Tabella, TZepDma::CampoIscritto).isEmpty());
+    EXPECT_TRUE(Colonna(layouts::TEV_ENTEVERSANTEE0::Tabella, TZepDma::CampoIscritto).isEmpty());
 }
 
 TEST_F(ZepFinestraDma, SavingASectionGoesThroughTheCheckDialog)
@@ -225,13 +226,14 @@ TEST_F(ZepFinestraDma, SavingASectionGoesThroughTheCheckDialog)
     e1->acPost->trigger();
     EXPECT_TRUE(elenco.contains(QStringLiteral(" - Dato obbligatorio mancante: Data inizio periodo (E1-4)")));
     EXPECT_TRUE(e1->cdsMain.isEditing());
-    EXPECT_TRUE(Colonna(TZepDma::TabellaE1, TZepDma::CampoIscritto).isEmpty());
+    EXPECT_TRUE(Colonna(layouts::TE1_FONDIPENSIONE::Tabella, TZepDma::CampoIscritto).isEmpty());
     // "Si" saves it for the current person.
     services->onNextDialog([](QDialog &) { return int(mrYes); });
     e1->acPost->trigger();
     EXPECT_FALSE(e1->cdsMain.isEditing());
-    EXPECT_EQ(Colonna(TZepDma::TabellaE1, TZepDma::CampoIscritto), QStringList({QString::number(rossi)}));
-    EXPECT_EQ(Colonna(TZepDma::TabellaE1, QStringLiteral("SE1CODFIS")), QStringList({Rossi}));
+    EXPECT_EQ(Colonna(layouts::TE1_FONDIPENSIONE::Tabella, TZepDma::CampoIscritto),
+              QStringList({QString::number(rossi)}));
+    EXPECT_EQ(Colonna(layouts::TE1_FONDIPENSIONE::Tabella, QStringLiteral("SE1CODFIS")), QStringList({Rossi}));
 }
 
 TEST_F(ZepFinestraDma, PayingEntitiesNeedTheirRowAndKeepThePageWhilePending)
@@ -260,12 +262,12 @@ TEST_F(ZepFinestraDma, PayingEntitiesNeedTheirRowAndKeepThePageWhilePending)
 TEST_F(ZepFinestraDma, ThePaymentMonthOffersTheMonthBeforeTheV1RowAndTheRunEndsWithFineOperazione)
 {
     const int id = Persona(Rossi, QStringLiteral("ROSSI"));
-    Aggiungi(TZepDma::TabellaV1, {{TZepDma::CampoIscritto, id},
-                                  {TZepDma::CampoOrdine, 1},
-                                  {QStringLiteral("DT_V1XXX001_DINIZIO"), QDate(2023, 12, 1)}});
-    Aggiungi(TZepDma::TabellaEvV1, {{TZepDma::CampoIscritto, id},
-                                    {TZepDma::CampoOrdine, 1},
-                                    {QStringLiteral("AnnoMeseErogazione"), QStringLiteral("2023-13")}});
+    Aggiungi(layouts::TV1_RETR::Tabella, {{TZepDma::CampoIscritto, id},
+                                          {TZepDma::CampoOrdine, 1},
+                                          {QStringLiteral("DT_V1XXX001_DINIZIO"), QDate(2023, 12, 1)}});
+    Aggiungi(layouts::TEV_ENTEVERSANTEV1::Tabella, {{TZepDma::CampoIscritto, id},
+                                                    {TZepDma::CampoOrdine, 1},
+                                                    {QStringLiteral("AnnoMeseErogazione"), QStringLiteral("2023-13")}});
     TfrZepEv *ev = Apri()->frIscritto->frV1->frVersanti;
     ASSERT_EQ(ev->cdsMain.recordCount(), 1);
     services->onNextDialog([](QDialog &) { return int(QDialog::Accepted); });
@@ -302,23 +304,23 @@ TEST_P(ZepFinestraDmaTesto, IsRefusedWithAnItalianMessageAndNothingIsSavedHalf)
 {
     const TestoErrato &c = GetParam();
     const int id = Persona(Rossi, QStringLiteral("ROSSI"));
-    Aggiungi(TZepDma::TabellaV1, {{TZepDma::CampoIscritto, id}, {TZepDma::CampoOrdine, 1}});
-    Aggiungi(TZepDma::TabellaEvV1, {{TZepDma::CampoIscritto, id},
-                                    {TZepDma::CampoOrdine, 1},
-                                    {QStringLiteral("TipoContributo"), QStringLiteral("1")},
-                                    {QStringLiteral("CFAzienda"), QStringLiteral("01234567890")},
-                                    {QStringLiteral("Imponibile"), 1000},
-                                    {QStringLiteral("Contributo"), 100},
-                                    {QStringLiteral("Aliquota"), QStringLiteral("A")},
-                                    {QStringLiteral("AnnoMeseErogazione"), QStringLiteral("2023-11")}});
+    Aggiungi(layouts::TV1_RETR::Tabella, {{TZepDma::CampoIscritto, id}, {TZepDma::CampoOrdine, 1}});
+    Aggiungi(layouts::TEV_ENTEVERSANTEV1::Tabella, {{TZepDma::CampoIscritto, id},
+                                                    {TZepDma::CampoOrdine, 1},
+                                                    {QStringLiteral("TipoContributo"), QStringLiteral("1")},
+                                                    {QStringLiteral("CFAzienda"), QStringLiteral("01234567890")},
+                                                    {QStringLiteral("Imponibile"), 1000},
+                                                    {QStringLiteral("Contributo"), 100},
+                                                    {QStringLiteral("Aliquota"), QStringLiteral("A")},
+                                                    {QStringLiteral("AnnoMeseErogazione"), QStringLiteral("2023-11")}});
     TfrQuvIscritto *f = Apri()->frIscritto;
     const QString quadro = QLatin1String(c.quadro);
     TfrZepDatiDenuncia *frame = quadro == QLatin1String("D0")   ? static_cast<TfrZepDatiDenuncia *>(f)
                                 : quadro == QLatin1String("E0") ? static_cast<TfrZepDatiDenuncia *>(f->frE0)
                                                                 : f->frV1->frVersanti;
-    const QString tabella = quadro == QLatin1String("D0")   ? TZepDma::TabellaD0
-                            : quadro == QLatin1String("E0") ? TZepDma::TabellaE0
-                                                            : TZepDma::TabellaEvV1;
+    const QString tabella = quadro == QLatin1String("D0")   ? layouts::TD0_ANAG::Tabella
+                            : quadro == QLatin1String("E0") ? layouts::TE0_RETR::Tabella
+                                                            : layouts::TEV_ENTEVERSANTEV1::Tabella;
     const QString campo = QLatin1String(c.campo);
     ASSERT_EQ(frame->cdsMain.recordCount(), 1);
     const QStringList prima = Colonna(tabella, campo);

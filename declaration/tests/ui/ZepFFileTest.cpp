@@ -5,6 +5,7 @@
 // the cancellation, the amount boxes' keys, and the read-only window.
 #include "ZepFileSupport.h"
 
+#include "ZepULayoutNomi.h"
 #include "ZepFDenunciaAziendale.h"
 #include "ZepFFile.h"
 #include "ZepMAttivazioni.h"
@@ -68,7 +69,7 @@ public:
     QStringList Aziendale()
     {
         DataSet ds;
-        store.Load(ds, TZepDenunciaAziendale::Tabella);
+        store.Load(ds, layouts::TEMA_DENAZIENDALE::Tabella);
         ds.setIndexFieldNames(QStringLiteral("Matricola"));
         QStringList out;
         for (ds.first(); !ds.eof(); ds.next())
@@ -300,8 +301,8 @@ TEST_F(FinestraFileTest, TheCommandsOpenTheWizardAndTheReadOnlyWindow)
     ASSERT_EQ(services->dialogs().size(), 1);
     EXPECT_EQ(services->dialogs().at(0).title, QStringLiteral("Generazione file telematico"));
 
-    Aggiungi(TZepDenunciaAziendale::Tabella, {{"Matricola", "1234567890"}, {"NumLavoratori", 3}});
-    Aggiungi(TZepDenunciaAziendale::Tabella, {{"Matricola", "0123456789"}, {"NumLavoratori", 1}});
+    Aggiungi(layouts::TEMA_DENAZIENDALE::Tabella, {{"Matricola", "1234567890"}, {"NumLavoratori", 3}});
+    Aggiungi(layouts::TEMA_DENAZIENDALE::Tabella, {{"Matricola", "0123456789"}, {"NumLavoratori", 1}});
     registry.xafDenunciaAziendale->Execute();
     auto *w = qobject_cast<TfmzepDenunciaAziendale *>(registry.xafDenunciaAziendale->Instance());
     ASSERT_NE(w, nullptr);

@@ -5,6 +5,7 @@
 // error but the demo's person without a fiscal code and the demo's mother
 // whose relief (item 10077) the declaration does not handle.
 #include "ZepFImpMultiSelect.h"
+#include "ZepULayoutNomi.h"
 #include "ZepFWiz.h"
 #include "ZepImportSupport.h"
 #include "ZepMAttivazioni.h"
@@ -100,7 +101,7 @@ TEST_F(ZepImporta, TheCommandImportsEveryEmployeeOfTheDemoMonth)
     // Every employee with a fiscal code has one row on the main company
     // number, collaborators none.
     DataSet righe;
-    store.Load(righe, TZepImpMultiSelect::TabellaDipendenti);
+    store.Load(righe, layouts::TEMD_DIPENDENTI::Tabella);
     QMap<QString, int> perTipo;
     for (righe.first(); !righe.eof(); righe.next())
         ++perTipo[righe.fieldByName("Qualifica2").asString() + "/" + righe.fieldByName("Matricola").asString()];

@@ -3,6 +3,7 @@
 // missing (message, non-zero status, nothing created), and a start on a
 // real archive that reaches the working-period dialog.
 #include "ZepFParam.h"
+#include "ZepULayoutNomi.h"
 #include "ZepInstallazioneSupport.h"
 #include "ZepWorkingPeriodSupport.h"
 
@@ -165,7 +166,7 @@ TEST_F(StartTest, StartOnAnArchiveOpensItAndAsksTheWorkingPeriod)
     EXPECT_TRUE(dynamic_cast<TZepReportPubblico *>(programma.SezioneDenuncia().get()));
     // The declarant table the year folder needed came with the program.
     DataSet declarant;
-    avvio.MainWindow()->Store().LoadPeriod(declarant, TZepParametri::TabellaDichiarante, 2024, 0);
+    avvio.MainWindow()->Store().LoadPeriod(declarant, layouts::TAMM_AMMINISTRAZIONE::Tabella, 2024, 0);
     EXPECT_TRUE(declarant.findField(QStringLiteral("CFMittente")));
 
     // The parameters module's values are kept in the user's area: a choice

@@ -1,6 +1,7 @@
 // "Importa iscritti FPLS" from the command registry to the declaration
 // tables, on the demo archive of March 2024.
 #include "ZepCWiz.h"
+#include "ZepULayoutNomi.h"
 #include "ZepMAttivazioni.h"
 #include "zepCImpSostituto.h"
 #include "ZepCFplsExEnpals.h"
@@ -73,9 +74,9 @@ TEST_F(ImportTest, ImportaIscrittiFplsRunsTheWizardThenTheImportWindow)
     EXPECT_EQ(services->messageTexts(),
               QStringList({TZepWizFplsExEnpals::MsgConfermaContribuzione, "Fine operazione"}));
     DataSet ds;
-    Archiviata(ds, TZepParametri::TabellaDichiarante);
+    Archiviata(ds, layouts::TAMM_AMMINISTRAZIONE::Tabella);
     EXPECT_EQ(ds.fieldByName("SedeINPS").asString(), "1300");
-    Archiviata(ds, TZepFplsExEnpals::Tabella);
+    Archiviata(ds, layouts::TEFE_FPLSEXENPALS::Tabella);
     ASSERT_EQ(ds.recordCount(), 1);
     EXPECT_EQ(ds.fieldByName("Matricola").asString() + "/" + ds.fieldByName("TipoContribuzione").asString(),
               "7654321098/71");

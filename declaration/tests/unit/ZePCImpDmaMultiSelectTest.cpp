@@ -4,6 +4,7 @@
 // replace choices, a person failing after its rows were written, and the
 // launcher's and wizard's rules.
 #include "ZePCImpDmaMultiSelect.h"
+#include "ZepULayoutNomi.h"
 #include "ZepCDmaImpContesto.h"
 #include "ZepCDmaImpIscritto.h"
 #include "ZepCDmaImpMese.h"
@@ -135,7 +136,7 @@ protected:
     Currency SommaE0(const QString &cf, const QString &campo)
     {
         DataSet e0;
-        Tabella(e0, TZepDma::TabellaE0);
+        Tabella(e0, layouts::TE0_RETR::Tabella);
         Currency s;
         for (e0.first(); !e0.eof(); e0.next())
             if (e0.fieldByName("SE0CODFIS").asString() == cf)
@@ -146,7 +147,7 @@ protected:
     Currency SommaE0V1(const QString &cf, const QString &campo)
     {
         DataSet v1;
-        Tabella(v1, TZepDma::TabellaV1);
+        Tabella(v1, layouts::TV1_RETR::Tabella);
         Currency s = SommaE0(cf, campo);
         for (v1.first(); !v1.eof(); v1.next())
             if (v1.fieldByName("SV1CODFIS").asString() == cf)
@@ -175,9 +176,9 @@ protected:
     }
     std::string Stato(const QString &cf)
     {
-        return Stato(Righe(TZepDma::TabellaD0, TZepDma::CampoCodiceFiscale, cf),
-                     Righe(TZepDma::TabellaE0, "SE0CODFIS", cf), Righe(TZepDma::TabellaE1, "SE1CODFIS", cf),
-                     SommaE0V1(cf, "VP_E0XXX032_IMPPENS"));
+        return Stato(Righe(layouts::TD0_ANAG::Tabella, TZepDma::CampoCodiceFiscale, cf),
+                     Righe(layouts::TE0_RETR::Tabella, "SE0CODFIS", cf),
+                     Righe(layouts::TE1_FONDIPENSIONE::Tabella, "SE1CODFIS", cf), SommaE0V1(cf, "VP_E0XXX032_IMPPENS"));
     }
 
     RecordingServicesScope services;
@@ -216,8 +217,8 @@ TEST_F(DmaImport, TheMonthOfThePermanentStaffMatchesTheArchive)
     EXPECT_EQ(controlli.filter(" - ").join('\n').toStdString(),
               " - Impostare il motivo di sospensione (E1-10) o il tipo di cessazione (E1-11)");
     DataSet d0, e0;
-    Tabella(d0, TZepDma::TabellaD0);
-    Tabella(e0, TZepDma::TabellaE0);
+    Tabella(d0, layouts::TD0_ANAG::Tabella);
+    Tabella(e0, layouts::TE0_RETR::Tabella);
     EXPECT_EQ(d0.recordCount(), esito.importati);
     for (d0.first(); !d0.eof(); d0.next()) {
         const QString cf = d0.fieldByName(TZepDma::CampoCodiceFiscale).asString();
@@ -280,7 +281,7 @@ TEST_F(DmaImport, PersonsEndedWithAMessageAndTheDefaultEmployerRate)
         if (!c.messaggio.isEmpty()) {
             EXPECT_TRUE(tutti.contains(c.messaggio)) << tutti.toStdString();
         }
-        EXPECT_EQ(Righe(TZepDma::TabellaD0, TZepDma::CampoCodiceFiscale, cf), c.messaggio.isEmpty() ? 1 : 0);
+        EXPECT_EQ(Righe(layouts::TD0_ANAG::Tabella, TZepDma::CampoCodiceFiscale, cf), c.messaggio.isEmpty() ? 1 : 0);
     }
     // No employer rate: the employer's share at 24.2 per cent, said so.
     const QString cf = Cf(P::FirstPerson + P::SenzaAliquotaAmm);
@@ -296,33 +297,33 @@ TEST_F(DmaImport, ReplaceChoicesAndSentDeclarations)
 {
     const int importati = Importa(1).importati;
     DataSet e0;
-    Tabella(e0, TZepDma::TabellaE0);
+    Tabella(e0, layouts::TE0_RETR::Tabella);
     const int righe = e0.recordCount();
     ASSERT_GT(righe, 0);
     // "Non sovrascrivere", and "Chiedi conferma" answered No: nothing changes.
     for (int modo : {int(TwunFiscImpMultiSelect::NonSovrascrivere), int(TwunFiscImpMultiSelect::ChiediConferma)}) {
         const auto esito = Importa(1, modo);
         EXPECT_EQ(esito.saltati, importati);
-        EXPECT_EQ(Righe(TZepDma::TabellaE0, "SE0AMESE", "03"), righe);
+        EXPECT_EQ(Righe(layouts::TE0_RETR::Tabella, "SE0AMESE", "03"), righe);
     }
     EXPECT_TRUE(notifica.domande.value(0).endsWith(TwunFiscImpMultiSelect::MsgGiaPresente));
     // A sent declaration: skipped under every choice, with a line in the check list.
     DataSet d0;
-    Tabella(d0, TZepDma::TabellaD0);
+    Tabella(d0, layouts::TD0_ANAG::Tabella);
     d0.first();
     const QString inviato = d0.fieldByName(TZepDma::CampoCodiceFiscale).asString();
     d0.edit();
     d0.setFieldValue(TZepDma::CampoStato, 2);
     d0.post();
-    store.Save(d0, TZepDma::TabellaD0);
-    const int righeInviato = Righe(TZepDma::TabellaE0, "SE0CODFIS", inviato);
+    store.Save(d0, layouts::TD0_ANAG::Tabella);
+    const int righeInviato = Righe(layouts::TE0_RETR::Tabella, "SE0CODFIS", inviato);
     // "Aggiungi": the D0 rows kept, the month's rows added with new ORDINE values.
     const auto esito = Importa(1, TZepDmaImpMultiSelect::Aggiungi);
     EXPECT_EQ(esito.importati, importati - 1);
     EXPECT_TRUE(info.join('\n').contains(TZepDmaImpMultiSelect::MsgBloccato)) << info.join('\n').toStdString();
-    EXPECT_EQ(Righe(TZepDma::TabellaD0, "SD0AMESE", "03"), importati);
-    EXPECT_EQ(Righe(TZepDma::TabellaE0, "SE0CODFIS", inviato), righeInviato);
-    Tabella(e0, TZepDma::TabellaE0);
+    EXPECT_EQ(Righe(layouts::TD0_ANAG::Tabella, "SD0AMESE", "03"), importati);
+    EXPECT_EQ(Righe(layouts::TE0_RETR::Tabella, "SE0CODFIS", inviato), righeInviato);
+    Tabella(e0, layouts::TE0_RETR::Tabella);
     EXPECT_EQ(e0.recordCount(), 2 * righe - righeInviato);
     QSet<int> ordini;
     for (e0.first(); !e0.eof(); e0.next())
@@ -345,9 +346,9 @@ TEST_F(DmaImport, ThreeRerunsKeepOneRegistryRowAPerson)
                       .toInt(),
                   importati);
         DataSet d0, e0, versanti;
-        Tabella(d0, TZepDma::TabellaD0);
-        Tabella(e0, TZepDma::TabellaE0);
-        Tabella(versanti, TZepDma::TabellaEvE0);
+        Tabella(d0, layouts::TD0_ANAG::Tabella);
+        Tabella(e0, layouts::TE0_RETR::Tabella);
+        Tabella(versanti, layouts::TEV_ENTEVERSANTEE0::Tabella);
         EXPECT_EQ(versanti.recordCount(), 0);
         QStringList ids;
         for (d0.first(); !d0.eof(); d0.next())
@@ -365,7 +366,7 @@ TEST_F(DmaImport, ThreeRerunsKeepOneRegistryRowAPerson)
         versanti.setFieldValue(TZepDma::CampoOrdine, e0.fieldValue(TZepDma::CampoOrdine));
         versanti.setFieldValue("SEVMESE", "03");
         versanti.post();
-        store.Save(versanti, TZepDma::TabellaEvE0);
+        store.Save(versanti, layouts::TEV_ENTEVERSANTEE0::Tabella);
     }
 }
 
@@ -380,15 +381,15 @@ TEST_F(DmaImport, AFiscalCodeCorrectedInThePayrollIsThePersonsRows)
                                                "AFI.SAFICODFISCALE = '%1'")
                                     .arg(vecchio))
                              .toInt();
-    const int righe = Righe(TZepDma::TabellaE0, "SE0CODFIS", vecchio);
+    const int righe = Righe(layouts::TE0_RETR::Tabella, "SE0CODFIS", vecchio);
     ASSERT_GT(righe, 0);
     const QString nuovo = imptest::CorreggiCodiceFiscale(tdb.db(), vecchio);
     const auto codici = [&] {
         return QStringLiteral("%1 %2 / %3 %4")
-            .arg(Righe(TZepDma::TabellaD0, TZepDma::CampoCodiceFiscale, vecchio))
-            .arg(Righe(TZepDma::TabellaE0, "SE0CODFIS", vecchio))
-            .arg(Righe(TZepDma::TabellaD0, TZepDma::CampoCodiceFiscale, nuovo))
-            .arg(Righe(TZepDma::TabellaE0, "SE0CODFIS", nuovo))
+            .arg(Righe(layouts::TD0_ANAG::Tabella, TZepDma::CampoCodiceFiscale, vecchio))
+            .arg(Righe(layouts::TE0_RETR::Tabella, "SE0CODFIS", vecchio))
+            .arg(Righe(layouts::TD0_ANAG::Tabella, TZepDma::CampoCodiceFiscale, nuovo))
+            .arg(Righe(layouts::TE0_RETR::Tabella, "SE0CODFIS", nuovo))
             .toStdString();
     };
     EXPECT_EQ(Importa(1, TwunFiscImpMultiSelect::NonSovrascrivere).saltati, importati);
@@ -400,7 +401,7 @@ TEST_F(DmaImport, AFiscalCodeCorrectedInThePayrollIsThePersonsRows)
     ASSERT_EQ(domande.size(), 1);
     EXPECT_TRUE(domande.first().contains(nuovo)) << domande.first().toStdString();
     EXPECT_EQ(codici(), QStringLiteral("0 0 / 1 %1").arg(righe).toStdString());
-    EXPECT_EQ(Righe(TZepDma::TabellaD0, "SD0AMESE", "03"), importati);
+    EXPECT_EQ(Righe(layouts::TD0_ANAG::Tabella, "SD0AMESE", "03"), importati);
     EXPECT_EQ(
         Valore(QStringLiteral("SELECT AFI.SAFICODFISCALE FROM TAFI_ANAFISCALE AFI WHERE AFI.IAFIID = %1").arg(iscritto))
             .toString()
@@ -409,9 +410,9 @@ TEST_F(DmaImport, AFiscalCodeCorrectedInThePayrollIsThePersonsRows)
 
     const QString terzo = imptest::CorreggiCodiceFiscale(tdb.db(), nuovo);
     Importa(1, TZepDmaImpMultiSelect::Aggiungi);
-    EXPECT_EQ(Righe(TZepDma::TabellaD0, TZepDma::CampoCodiceFiscale, terzo), 1);
-    EXPECT_EQ(Righe(TZepDma::TabellaE0, "SE0CODFIS", terzo), 2 * righe);
-    EXPECT_EQ(Righe(TZepDma::TabellaE0, "SE0CODFIS", nuovo), 0);
+    EXPECT_EQ(Righe(layouts::TD0_ANAG::Tabella, TZepDma::CampoCodiceFiscale, terzo), 1);
+    EXPECT_EQ(Righe(layouts::TE0_RETR::Tabella, "SE0CODFIS", terzo), 2 * righe);
+    EXPECT_EQ(Righe(layouts::TE0_RETR::Tabella, "SE0CODFIS", nuovo), 0);
 }
 
 // A person paid for two jobs of the month (another compensation moved under
@@ -423,11 +424,13 @@ TEST_F(DmaImport, ASecondJobOfThePersonKeepsTheRowsOfBoth)
     Importa(1);
     const QString cf = Cf(P::FirstPerson + P::PartTime);
     const QString altro = Cf(P::FirstPerson + P::NatoAllEstero);
-    const std::string atteso =
-        Stato(1, Righe(TZepDma::TabellaE0, "SE0CODFIS", cf) + Righe(TZepDma::TabellaE0, "SE0CODFIS", altro),
-              Righe(TZepDma::TabellaE1, "SE1CODFIS", cf) + Righe(TZepDma::TabellaE1, "SE1CODFIS", altro),
-              SommaE0V1(cf, "VP_E0XXX032_IMPPENS") + SommaE0V1(altro, "VP_E0XXX032_IMPPENS"));
-    ASSERT_GT(Righe(TZepDma::TabellaE0, "SE0CODFIS", altro), 0);
+    const std::string atteso = Stato(1,
+                                     Righe(layouts::TE0_RETR::Tabella, "SE0CODFIS", cf)
+                                         + Righe(layouts::TE0_RETR::Tabella, "SE0CODFIS", altro),
+                                     Righe(layouts::TE1_FONDIPENSIONE::Tabella, "SE1CODFIS", cf)
+                                         + Righe(layouts::TE1_FONDIPENSIONE::Tabella, "SE1CODFIS", altro),
+                                     SommaE0V1(cf, "VP_E0XXX032_IMPPENS") + SommaE0V1(altro, "VP_E0XXX032_IMPPENS"));
+    ASSERT_GT(Righe(layouts::TE0_RETR::Tabella, "SE0CODFIS", altro), 0);
     tdb.db().execute(QStringLiteral("UPDATE TANAPER_POSIZIONI SET IANACAGID = (SELECT IANACAGID FROM TANACAG_MATRICOLE "
                                     "WHERE SANACAGCODE = '%1') WHERE IANAPERID = (SELECT IANAPERID FROM "
                                     "TACOM_COMPENSI WHERE IACOMID = %2)")
@@ -501,14 +504,16 @@ TEST_F(DmaImport, APersonEndedAfterItsFirstRowsLeavesNothing)
     EXPECT_TRUE(tutti.contains("guasto di prova")) << tutti.toStdString();
     EXPECT_TRUE(tutti.contains(TwunFiscImpMultiSelect::MsgControllareDati));
     for (const QString &cf : {partTime, accessori}) {
-        EXPECT_EQ(Righe(TZepDma::TabellaD0, TZepDma::CampoCodiceFiscale, cf), 0);
-        EXPECT_EQ(Righe(TZepDma::TabellaE0, "SE0CODFIS", cf), 0);
+        EXPECT_EQ(Righe(layouts::TD0_ANAG::Tabella, TZepDma::CampoCodiceFiscale, cf), 0);
+        EXPECT_EQ(Righe(layouts::TE0_RETR::Tabella, "SE0CODFIS", cf), 0);
     }
     DataSet d0;
-    Tabella(d0, TZepDma::TabellaD0);
+    Tabella(d0, layouts::TD0_ANAG::Tabella);
     EXPECT_EQ(d0.recordCount(), esito.importati);
     for (d0.first(); !d0.eof(); d0.next())
-        EXPECT_GT(Righe(TZepDma::TabellaE0, "SE0CODFIS", d0.fieldByName(TZepDma::CampoCodiceFiscale).asString()), 0);
+        EXPECT_GT(Righe(layouts::TE0_RETR::Tabella, "SE0CODFIS",
+                        d0.fieldByName(TZepDma::CampoCodiceFiscale).asString()),
+                  0);
 }
 
 // The start of service is the declaration's when it falls in the
@@ -526,7 +531,7 @@ TEST_F(DmaImport, StartOfServiceInTheDeclarationMonthOnly)
         q.execSQL();
         Importa(1);
         DataSet d0;
-        Tabella(d0, TZepDma::TabellaD0);
+        Tabella(d0, layouts::TD0_ANAG::Tabella);
         ASSERT_TRUE(d0.locate(TZepDma::CampoCodiceFiscale, cf));
         EXPECT_EQ(d0.fieldByName("DT_D0001014_DECGIU").asDate(), atteso);
     }
@@ -539,7 +544,7 @@ TEST_F(DmaImport, PayOfAnEarlierMonthAsV1Rows)
     const auto esito = Importa(1);
     ASSERT_GT(esito.importati, 0) << notifica.messaggi.join('\n').toStdString();
     DataSet v1;
-    Tabella(v1, TZepDma::TabellaV1);
+    Tabella(v1, layouts::TV1_RETR::Tabella);
     ASSERT_GT(v1.recordCount(), 0);
     for (v1.first(); !v1.eof(); v1.next()) {
         EXPECT_EQ(v1.fieldByName("NP_V1XXX000_CAUSVAR").asString(), "5");
@@ -551,7 +556,7 @@ TEST_F(DmaImport, PayOfAnEarlierMonthAsV1Rows)
         else
             EXPECT_LE(v1.fieldByName("DT_V1XXX001_DINIZIO").asDate(), QDate(2024, 2, 1));
     }
-    EXPECT_EQ(Righe(TZepDma::TabellaE0, "SE0AMESE", "03"), 0);
+    EXPECT_EQ(Righe(layouts::TE0_RETR::Tabella, "SE0AMESE", "03"), 0);
 }
 
 // ---------------------------------------------------------------- launcher and wizard
@@ -681,7 +686,7 @@ TEST_F(DmaImport, EarlierAccessoryPayAndNegativeRemainders)
     Importa(1);
     EXPECT_TRUE(info.join('\n').contains("residuo negativo")) << info.join('\n').toStdString();
     DataSet v1;
-    Tabella(v1, TZepDma::TabellaV1);
+    Tabella(v1, layouts::TV1_RETR::Tabella);
     ASSERT_TRUE(v1.locate("SV1CODFIS", Cf(P::FirstPerson + P::Accessori)));
     EXPECT_EQ(v1.fieldByName("DT_V1XXX001_DINIZIO").asDate(), QDate(2024, 1, 1));
     EXPECT_EQ(v1.fieldByName("DT_V1XXX002_DFINE").asDate(), QDate(2024, 1, 31));

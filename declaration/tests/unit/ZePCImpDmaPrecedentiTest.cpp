@@ -4,6 +4,7 @@
 // and every fund retention (DemoArchiveDma.h).
 #include "ZepImportDemoSupport.h"
 
+#include "ZepULayoutNomi.h"
 #include "CaseName.h"
 #include "DemoArchiveDma.h"
 #include "ZePCImpDmaMultiSelect.h"
@@ -111,7 +112,7 @@ protected:
 TEST_F(ZepImpDmaPrecedenti, EarlierPeriodsGetV1RowsTakenOutOfTheRowsTheyWerePaidWith)
 {
     ASSERT_GT(Importa().importati, 0);
-    const QList<TRiga> v1 = Righe(TZepDma::TabellaV1, "V1");
+    const QList<TRiga> v1 = Righe(layouts::TV1_RETR::Tabella, "V1");
     // December: 10007 of the month's register and 10009 of February's, one
     // row for the period (each taken out of the row of its register);
     // January: 10005; February: the register of the earlier period (its
@@ -159,7 +160,7 @@ TEST_F(ZepImpDmaPrecedenti, EarlierPeriodsGetV1RowsTakenOutOfTheRowsTheyWerePaid
     // The month's E0 rows give up both earlier reference periods; with the
     // V1 rows they declare the month's pension taxable once.
     Currency e0, tutti;
-    for (const TRiga &r : Righe(TZepDma::TabellaE0, "E0"))
+    for (const TRiga &r : Righe(layouts::TE0_RETR::Tabella, "E0"))
         e0 += Importo(r, "VP_E0XXX032_IMPPENS");
     const Currency delMese = Somma("FVARRIMPONIBILEDIP",
                                    "VARR.IRICEID = 2 AND VARR.IVACRID IS NULL AND REGS.DREGSDMADAL IS NULL "
@@ -173,7 +174,7 @@ TEST_F(ZepImpDmaPrecedenti, EarlierPeriodsGetV1RowsTakenOutOfTheRowsTheyWerePaid
 TEST_F(ZepImpDmaPrecedenti, FundRowsByCategoryWithTheirDatesRatesAndSums)
 {
     ASSERT_GT(Importa().importati, 0);
-    const QList<TRiga> e1 = Righe(TZepDma::TabellaE1, "E1");
+    const QList<TRiga> e1 = Righe(layouts::TE1_FONDIPENSIONE::Tabella, "E1");
     ASSERT_EQ(e1.size(), 2);
     const QString adesione =
         Valore(QStringLiteral("SELECT DAFPADESIONE FROM TAFP_ADESIONIFONDO WHERE IACOMID = %1").arg(compenso))
@@ -229,9 +230,10 @@ TEST_P(ZepImpDmaPersonaFallita, EndsWithItsMessageAndLeavesNoRow)
     const QStringList errori = notifica.messaggi.filter(TwunFiscImpMultiSelect::MsgControllareDati);
     ASSERT_EQ(errori.size(), 1);
     EXPECT_TRUE(errori.first().endsWith(QString::fromUtf8(GetParam().second))) << errori.first().toStdString();
-    for (const auto &[tabella, sezione] : QList<std::pair<QString, QString>>{{TZepDma::TabellaE0, "E0"},
-                                                                             {TZepDma::TabellaV1, "V1"},
-                                                                             {TZepDma::TabellaE1, "E1"}})
+    for (const auto &[tabella, sezione] :
+         QList<std::pair<QString, QString>>{{layouts::TE0_RETR::Tabella, "E0"},
+                                            {layouts::TV1_RETR::Tabella, "V1"},
+                                            {layouts::TE1_FONDIPENSIONE::Tabella, "E1"}})
         EXPECT_TRUE(Righe(tabella, sezione).isEmpty()) << tabella.toStdString();
 }
 
@@ -266,7 +268,7 @@ TEST_F(ZepImpDmaPrecedenti, ARegisterOfAnEarlierYearTakesThatYearsContractPay)
         Valore(QStringLiteral("SELECT IQARID FROM TACOM_COMPENSI WHERE IACOMID = %1").arg(compenso)).toInt();
     ASSERT_GT(Importa().importati, 0);
     QStringList stipendi;
-    for (const TRiga &r : Righe(TZepDma::TabellaV1, "V1"))
+    for (const TRiga &r : Righe(layouts::TV1_RETR::Tabella, "V1"))
         if (r["DT_V1XXX001_DINIZIO"].startsWith("2023") && !r["StipendioTabellare"].isEmpty())
             stipendi << r["DT_V1XXX001_DINIZIO"] + " " + Importo(r, "StipendioTabellare").toString();
     const Currency del2023 = TZepDmaImpContesto::StipendioDaCCNL(tdb.db(), 2023, 12, qualifica);
@@ -289,7 +291,7 @@ TEST_F(ZepImpDmaPrecedenti, TheSpecialAllowancesFundRowOfTheMonthAloneIsDatedByI
         QStringLiteral("DELETE FROM TREGS_REGISTROSTIP WHERE IACOMID = %1 AND DREGSDMADAL IS NOT NULL").arg(compenso));
     ASSERT_GT(Importa().importati, 0);
     QStringList periodi;
-    for (const TRiga &r : Righe(TZepDma::TabellaE1, "E1"))
+    for (const TRiga &r : Righe(layouts::TE1_FONDIPENSIONE::Tabella, "E1"))
         periodi << r["DT_E1XXX004_DINIZIO"] + " " + r["DT_E1XXX005_DFINE"];
     EXPECT_EQ(periodi.join(',').toStdString(), "2024-03-01 2024-03-31,2024-03-01 2024-03-31");
 }

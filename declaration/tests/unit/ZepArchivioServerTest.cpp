@@ -10,6 +10,7 @@
 // is none, or it cannot be started, the test is skipped and says why.
 #include "ZepDemoDeclarationSupport.h"
 
+#include "ZepULayoutNomi.h"
 #include "ZepCDma.h"
 
 #include "Database.h"
@@ -244,12 +245,12 @@ TEST_P(ZepArchivioServerSameMonth, EveryPersonIsImportedOnceAndEachFileIsTheLone
     const QStringList tabelle{QStringLiteral("TEMD_DIPENDENTI"),
                               QStringLiteral("TEMC_COLLABORATORI"),
                               QStringLiteral("TEFE_FPLSEXENPALS"),
-                              TZepDma::TabellaD0,
-                              TZepDma::TabellaE0,
-                              TZepDma::TabellaE1,
-                              TZepDma::TabellaV1,
+                              layouts::TD0_ANAG::Tabella,
+                              layouts::TE0_RETR::Tabella,
+                              layouts::TE1_FONDIPENSIONE::Tabella,
+                              layouts::TV1_RETR::Tabella,
                               QStringLiteral("TEMA_DENAZIENDALE"),
-                              TZepParametri::TabellaDichiarante};
+                              layouts::TAMM_AMMINISTRAZIONE::Tabella};
     const auto righe = [&](Tabelle &&t) {
         QMap<QString, std::string> r;
         for (const QString &tabella : tabelle)

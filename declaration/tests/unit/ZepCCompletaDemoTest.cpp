@@ -4,6 +4,7 @@
 // too); a row the window would refuse is named as the file step names it.
 #include "ZepDatiDenunciaSupport.h"
 
+#include "ZepULayoutNomi.h"
 #include "ZepCCompletaDemo.h"
 #include "ZepCCompletaDemoDma.h"
 #include "ZepCDma.h"
@@ -23,18 +24,18 @@ protected:
     QString Dichiarante(const char *campo)
     {
         DataSet ds;
-        store.LoadPeriod(ds, TZepParametri::TabellaDichiarante, store.Year(), 0);
+        store.LoadPeriod(ds, layouts::TAMM_AMMINISTRAZIONE::Tabella, store.Year(), 0);
         return ds.fieldByName(QLatin1String(campo)).asString();
     }
     void NuovoDichiarante(const QList<QPair<QString, Value>> &valori)
     {
         DataSet ds;
-        store.LoadPeriod(ds, TZepParametri::TabellaDichiarante, store.Year(), 0);
+        store.LoadPeriod(ds, layouts::TAMM_AMMINISTRAZIONE::Tabella, store.Year(), 0);
         ds.append();
         for (const auto &[campo, valore] : valori)
             ds.fieldByName(campo).setValue(valore);
         ds.post();
-        store.SavePeriod(ds, TZepParametri::TabellaDichiarante, store.Year(), 0);
+        store.SavePeriod(ds, layouts::TAMM_AMMINISTRAZIONE::Tabella, store.Year(), 0);
     }
     TZepCompletaDemo completa{store};
 };
@@ -134,11 +135,11 @@ TEST_F(CompletaDemo, OnlyTheFundRowsThatStopWithoutSayingWhy)
 {
     const QDate fine(2024, 3, 20);
     for (const auto &[data, sospensione] : {std::pair{fine, ""}, std::pair{fine, "2"}, std::pair{QDate(), ""}})
-        Aggiungi(TZepDma::TabellaE1, {{"IAFIID", 1},
-                                      {"DT_E1XXX009_DFINE_CONTRIBUZIONI", data},
-                                      {"NP_E1XXX010_MOTIVO_SOSPENSIONE", sospensione}});
+        Aggiungi(layouts::TE1_FONDIPENSIONE::Tabella, {{"IAFIID", 1},
+                                                       {"DT_E1XXX009_DFINE_CONTRIBUZIONI", data},
+                                                       {"NP_E1XXX010_MOTIVO_SOSPENSIONE", sospensione}});
     EXPECT_EQ(TZepCompletaDemoDma(store).CessazioniE1(), 1);
-    EXPECT_EQ(Colonna(TZepDma::TabellaE1, QStringLiteral("NP_E1XXX011_TIPO_CESSAZIONE")),
+    EXPECT_EQ(Colonna(layouts::TE1_FONDIPENSIONE::Tabella, QStringLiteral("NP_E1XXX011_TIPO_CESSAZIONE")),
               (QStringList{TZepCompletaDemoDma::TipoCessazioneE1, "", ""}));
     EXPECT_EQ(TZepCompletaDemoDma(store).CessazioniE1(), 0);
 }

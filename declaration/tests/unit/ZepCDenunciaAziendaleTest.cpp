@@ -4,6 +4,7 @@
 // save, and a person without company number.
 #include "ZepFileSupport.h"
 
+#include "ZepULayoutNomi.h"
 #include "Exceptions.h"
 #include "Field.h"
 
@@ -18,7 +19,7 @@ protected:
     QStringList Righe()
     {
         DataSet ds;
-        store.Load(ds, TZepDenunciaAziendale::Tabella);
+        store.Load(ds, layouts::TEMA_DENAZIENDALE::Tabella);
         ds.setIndexFieldNames(TZepDenunciaAziendale::Indice);
         QStringList out;
         for (ds.first(); !ds.eof(); ds.next()) {
@@ -57,7 +58,7 @@ TEST_F(DenunciaAziendaleTest, OneRowPerCompanyNumberWithItsTotals)
              {{"Contributo", euro("100")}, {"ContribAggCorrente", euro("10")}, {"ContrSolidarietaSpet", euro("5")}}));
     Fpls(con(iscrittoFpls("NRELNE92E50H501J", "NERI", "ELENA"), {{"Contributo", euro("0.49")}}));
     // A row of a number nobody has any longer goes.
-    Aggiungi(TZepDenunciaAziendale::Tabella, {{"Matricola", "9999999999"}, {"NumLavoratori", 7}});
+    Aggiungi(layouts::TEMA_DENAZIENDALE::Tabella, {{"Matricola", "9999999999"}, {"NumLavoratori", 7}});
 
     file.CaricaTabelle();
     file.RicalcolaDenunciaAziendale();

@@ -5,6 +5,7 @@
 // and the deletes that take a person's or a section's rows with them.
 #include "ZepDatiDenunciaSupport.h"
 
+#include "ZepULayoutNomi.h"
 #include "ZepCDma.h"
 #include "ZepCDmaInfo.h"
 #include "ZepUDmaUtil.h"
@@ -46,7 +47,7 @@ protected:
     int Iscritto(const QString &cf, const QString &cognome)
     {
         DataSet d0;
-        store.Load(d0, TZepDma::TabellaD0);
+        store.Load(d0, layouts::TD0_ANAG::Tabella);
         d0.append();
         TZepDma::NuovoIscritto(d0);
         d0.fieldByName(TZepDma::CampoCodiceFiscale).setAsString(cf);
@@ -54,7 +55,7 @@ protected:
         d0.fieldByName(TZepDma::CampoNome).setAsString(QStringLiteral("MARIO"));
         TZepDma::ControllaIscritto(d0);
         d0.post();
-        store.Save(d0, TZepDma::TabellaD0);
+        store.Save(d0, layouts::TD0_ANAG::Tabella);
         return d0.fieldByName(TZepDma::CampoIscritto).asInteger();
     }
     // A section table of the working period, as the window prepares it.
@@ -72,7 +73,7 @@ TEST_F(ZepDma, TheTablesComeBackFromTheArchiveWithThePersonsRegistryRow)
     TZepDma::SetIscrittoCorrente(id, Rossi);
 
     DataSet e0;
-    Quadro(e0, TZepDma::TabellaE0, TDmaUtil::QuadroE0);
+    Quadro(e0, layouts::TE0_RETR::Tabella, TDmaUtil::QuadroE0);
     const int ordine = TZepDma::ProssimoOrdine(e0);
     e0.append();
     e0.fieldByName(QStringLiteral("DT_E0XXX001_DINIZIO")).setAsDate(QDate(2024, 3, 1));
@@ -80,10 +81,10 @@ TEST_F(ZepDma, TheTablesComeBackFromTheArchiveWithThePersonsRegistryRow)
     e0.fieldByName(QStringLiteral("VP_E0XXX032_IMPPENS")).setAsCurrency(euro("2345.67"));
     TZepDma::ControllaQuadro(e0, TDmaUtil::QuadroE0, ordine);
     e0.post();
-    store.Save(e0, TZepDma::TabellaE0);
+    store.Save(e0, layouts::TE0_RETR::Tabella);
 
     DataSet ev;
-    store.Load(ev, TZepDma::TabellaEvV1);
+    store.Load(ev, layouts::TEV_ENTEVERSANTEV1::Tabella);
     ev.append();
     ev.fieldByName(QStringLiteral("TipoContributo")).setAsString(QStringLiteral("1"));
     ev.fieldByName(QStringLiteral("CFAzienda")).setAsString(QStringLiteral("01234567890"));
@@ -93,20 +94,20 @@ TEST_F(ZepDma, TheTablesComeBackFromTheArchiveWithThePersonsRegistryRow)
     ev.fieldByName(QStringLiteral("AnnoMeseErogazione")).setAsString(QStringLiteral("2024-01"));
     TZepDma::ControllaVersante(ev, true, 3);
     ev.post();
-    store.Save(ev, TZepDma::TabellaEvV1);
+    store.Save(ev, layouts::TEV_ENTEVERSANTEV1::Tabella);
 
     DataSet e1;
-    Quadro(e1, TZepDma::TabellaE1, TDmaUtil::QuadroE1);
+    Quadro(e1, layouts::TE1_FONDIPENSIONE::Tabella, TDmaUtil::QuadroE1);
     e1.append();
     TZepDma::NuovoE1(e1);
     e1.fieldByName(QStringLiteral("PC_E1XXX006_PERC_LAVORATORE")).setAsCurrency(euro("1.25"));
     TZepDma::ControllaQuadro(e1, TDmaUtil::QuadroE1, 0);
     e1.post();
-    store.Save(e1, TZepDma::TabellaE1);
+    store.Save(e1, layouts::TE1_FONDIPENSIONE::Tabella);
 
     // Everything again from the archive.
     DataSet d0, e0b, evb, e1b;
-    store.Load(d0, TZepDma::TabellaD0);
+    store.Load(d0, layouts::TD0_ANAG::Tabella);
     ASSERT_EQ(d0.recordCount(), 1);
     EXPECT_EQ(d0.fieldByName(TZepDma::CampoCognome).asString(), QStringLiteral("ROSSI"));
     EXPECT_EQ(d0.fieldByName(TZepDma::CampoCodiceFiscale).asString(), Rossi);
@@ -114,7 +115,7 @@ TEST_F(ZepDma, TheTablesComeBackFromTheArchiveWithThePersonsRegistryRow)
     EXPECT_EQ(d0.fieldByName(QStringLiteral("CB_D0001016_SATFRFONDI")).asString(), QStringLiteral("0"));
     EXPECT_EQ(d0.fieldByName(TZepDma::CampoIscritto).asInteger(), id);
 
-    Quadro(e0b, TZepDma::TabellaE0, TDmaUtil::QuadroE0);
+    Quadro(e0b, layouts::TE0_RETR::Tabella, TDmaUtil::QuadroE0);
     ASSERT_EQ(e0b.recordCount(), 1);
     EXPECT_EQ(e0b.fieldByName(TZepDma::CampoIscritto).asInteger(), id);
     EXPECT_EQ(e0b.fieldByName(TZepDma::CampoOrdine).asInteger(), 1);
@@ -125,13 +126,13 @@ TEST_F(ZepDma, TheTablesComeBackFromTheArchiveWithThePersonsRegistryRow)
     EXPECT_EQ(e0b.fieldByName(QStringLiteral("NP_E0XXX003_PENS")).asInteger(), 1);
     EXPECT_EQ(e0b.fieldByName(QStringLiteral("VP_E0XXX032_IMPPENS")).editFormat(), QStringLiteral("#.00"));
 
-    store.Load(evb, TZepDma::TabellaEvV1);
+    store.Load(evb, layouts::TEV_ENTEVERSANTEV1::Tabella);
     ASSERT_EQ(evb.recordCount(), 1);
     EXPECT_EQ(evb.fieldByName(TZepDma::CampoOrdine).asInteger(), 3);
     EXPECT_EQ(evb.fieldByName(TZepDma::CampoIscritto).asInteger(), id);
     EXPECT_EQ(evb.fieldByName(QStringLiteral("Contributo")).asCurrency(), euro("8.05"));
 
-    Quadro(e1b, TZepDma::TabellaE1, TDmaUtil::QuadroE1);
+    Quadro(e1b, layouts::TE1_FONDIPENSIONE::Tabella, TDmaUtil::QuadroE1);
     ASSERT_EQ(e1b.recordCount(), 1);
     EXPECT_EQ(e1b.fieldByName(QStringLiteral("NP_E1XXX001_COD_FONDO")).asString(), QStringLiteral("2145"));
     EXPECT_EQ(e1b.fieldByName(QStringLiteral("PC_E1XXX006_PERC_LAVORATORE")).asCurrency(), euro("1.25"));
@@ -143,13 +144,15 @@ TEST_F(ZepDma, DeletingAPersonTakesItsSectionAndPayingEntityRowsAndNoOtherPerson
     const int rossi = Iscritto(Rossi, QStringLiteral("ROSSI"));
     const int bianchi = Iscritto(QStringLiteral("BNCLGU80A01H501A"), QStringLiteral("BIANCHI"));
     for (int id : {rossi, bianchi}) {
-        Aggiungi(TZepDma::TabellaE0, {{TZepDma::CampoIscritto, id}, {TZepDma::CampoOrdine, id}});
-        Aggiungi(TZepDma::TabellaEvE0, {{TZepDma::CampoIscritto, id}, {TZepDma::CampoOrdine, id}});
-        Aggiungi(TZepDma::TabellaE1,
+        Aggiungi(layouts::TE0_RETR::Tabella, {{TZepDma::CampoIscritto, id}, {TZepDma::CampoOrdine, id}});
+        Aggiungi(layouts::TEV_ENTEVERSANTEE0::Tabella, {{TZepDma::CampoIscritto, id}, {TZepDma::CampoOrdine, id}});
+        Aggiungi(layouts::TE1_FONDIPENSIONE::Tabella,
                  {{TZepDma::CampoIscritto, id}, {QStringLiteral("NP_E1XXX001_COD_FONDO"), QStringLiteral("2145")}});
     }
     DataSet e0, ev, e1;
-    for (auto [ds, t] : {std::pair{&e0, TZepDma::TabellaE0}, {&ev, TZepDma::TabellaEvE0}, {&e1, TZepDma::TabellaE1}})
+    for (auto [ds, t] : {std::pair{&e0, layouts::TE0_RETR::Tabella},
+                         {&ev, layouts::TEV_ENTEVERSANTEE0::Tabella},
+                         {&e1, layouts::TE1_FONDIPENSIONE::Tabella}})
         store.Load(*ds, t);
     // The view shows the other person: the delete runs over the whole table
     // and puts the view back.
@@ -160,10 +163,11 @@ TEST_F(ZepDma, DeletingAPersonTakesItsSectionAndPayingEntityRowsAndNoOtherPerson
     EXPECT_EQ(e0.filter(), TZepDma::FiltroIscritto(bianchi));
     EXPECT_TRUE(e0.filtered());
     EXPECT_EQ(e0.recordCount(), 1);
-    store.Save(e0, TZepDma::TabellaE0);
-    store.Save(ev, TZepDma::TabellaEvE0);
-    EXPECT_EQ(Colonna(TZepDma::TabellaE0, TZepDma::CampoIscritto), QStringList({QString::number(bianchi)}));
-    EXPECT_EQ(Colonna(TZepDma::TabellaEvE0, TZepDma::CampoIscritto), QStringList({QString::number(bianchi)}));
+    store.Save(e0, layouts::TE0_RETR::Tabella);
+    store.Save(ev, layouts::TEV_ENTEVERSANTEE0::Tabella);
+    EXPECT_EQ(Colonna(layouts::TE0_RETR::Tabella, TZepDma::CampoIscritto), QStringList({QString::number(bianchi)}));
+    EXPECT_EQ(Colonna(layouts::TEV_ENTEVERSANTEE0::Tabella, TZepDma::CampoIscritto),
+              QStringList({QString::number(bianchi)}));
     // A section row's paying entities go with it.
     EXPECT_EQ(TZepDma::CancellaVersanti(ev, bianchi, bianchi), 1);
     EXPECT_EQ(TZepDma::CancellaVersanti(ev, bianchi, 0), 0);
@@ -172,26 +176,26 @@ TEST_F(ZepDma, DeletingAPersonTakesItsSectionAndPayingEntityRowsAndNoOtherPerson
 TEST_F(ZepDma, SectionRowsNeedTheCurrentPersonAndTakeTheNextOrderOfTheWholeTable)
 {
     DataSet e0;
-    Quadro(e0, TZepDma::TabellaE0, TDmaUtil::QuadroE0);
+    Quadro(e0, layouts::TE0_RETR::Tabella, TDmaUtil::QuadroE0);
     e0.append();
     TZepDma::SetIscrittoCorrente(0);
     EXPECT_EQ(refusal([&] { TZepDma::ControllaQuadro(e0, TDmaUtil::QuadroE0, 1); }),
               QStringLiteral("Impossibile salvare il quadro E0 senza i dati anagrafici."));
     e0.cancel();
     for (int id : {7, 8})
-        Aggiungi(TZepDma::TabellaE0, {{TZepDma::CampoIscritto, id}, {TZepDma::CampoOrdine, id * 10}});
-    Quadro(e0, TZepDma::TabellaE0, TDmaUtil::QuadroE0);
+        Aggiungi(layouts::TE0_RETR::Tabella, {{TZepDma::CampoIscritto, id}, {TZepDma::CampoOrdine, id * 10}});
+    Quadro(e0, layouts::TE0_RETR::Tabella, TDmaUtil::QuadroE0);
     e0.setFilter(TZepDma::FiltroIscritto(7));
     e0.setFiltered(true);
     EXPECT_EQ(TZepDma::ProssimoOrdine(e0), 81);
 
     DataSet v1;
-    Quadro(v1, TZepDma::TabellaV1, TDmaUtil::QuadroV1);
+    Quadro(v1, layouts::TV1_RETR::Tabella, TDmaUtil::QuadroV1);
     v1.append();
     EXPECT_EQ(refusal([&] { TZepDma::ControllaQuadro(v1, TDmaUtil::QuadroV1, 1); }),
               QStringLiteral("Impossibile salvare il quadro V1 senza i dati anagrafici."));
     DataSet e1;
-    Quadro(e1, TZepDma::TabellaE1, TDmaUtil::QuadroE1);
+    Quadro(e1, layouts::TE1_FONDIPENSIONE::Tabella, TDmaUtil::QuadroE1);
     e1.append();
     EXPECT_EQ(refusal([&] { TZepDma::ControllaQuadro(e1, TDmaUtil::QuadroE1, 0); }),
               QStringLiteral("Impossibile salvare il quadro E1 senza i dati anagrafici."));
@@ -216,7 +220,7 @@ TEST_F(ZepDma, ManagementCodesFollowTheAmounts)
 {
     for (const QString &sezione : {TDmaUtil::QuadroE0, TDmaUtil::QuadroV1}) {
         DataSet ds;
-        Quadro(ds, sezione == TDmaUtil::QuadroE0 ? TZepDma::TabellaE0 : TZepDma::TabellaV1, sezione);
+        Quadro(ds, sezione == TDmaUtil::QuadroE0 ? layouts::TE0_RETR::Tabella : layouts::TV1_RETR::Tabella, sezione);
         auto campo = [&](const char *e0) -> platform::Field & {
             return ds.fieldByName(TDmaUtil::NomeCampo(QLatin1String(e0), sezione));
         };
@@ -244,9 +248,9 @@ TEST_F(ZepDma, TheCheckDialogsFindingsPerSection)
     TTovInfoChecker checker;
     checker.SetSectionTitle(QStringLiteral("ROSSI MARIO"));
     DataSet e0, v1, e1;
-    Quadro(e0, TZepDma::TabellaE0, TDmaUtil::QuadroE0);
-    Quadro(v1, TZepDma::TabellaV1, TDmaUtil::QuadroV1);
-    Quadro(e1, TZepDma::TabellaE1, TDmaUtil::QuadroE1);
+    Quadro(e0, layouts::TE0_RETR::Tabella, TDmaUtil::QuadroE0);
+    Quadro(v1, layouts::TV1_RETR::Tabella, TDmaUtil::QuadroV1);
+    Quadro(e1, layouts::TE1_FONDIPENSIONE::Tabella, TDmaUtil::QuadroE1);
     e0.append();
     e0.fieldByName(QStringLiteral("DT_E0XXX001_DINIZIO")).setAsDate(QDate(2024, 3, 1));
     e0.fieldByName(QStringLiteral("DT_E0XXX002_DFINE")).setAsDate(QDate(2024, 3, 31));
@@ -294,7 +298,7 @@ TEST_F(ZepDma, PayingEntityChecks)
 {
     TZepDma::SetIscrittoCorrente(5, Rossi);
     DataSet ev;
-    store.Load(ev, TZepDma::TabellaEvV1);
+    store.Load(ev, layouts::TEV_ENTEVERSANTEV1::Tabella);
     struct Caso {
         const char *tipo, *cf, *imponibile, *contributo, *aliquota, *mese;
         QString atteso;
@@ -322,7 +326,7 @@ TEST_F(ZepDma, PayingEntityChecks)
     }
     // E0's paying entities have no rate.
     DataSet e0;
-    store.Load(e0, TZepDma::TabellaEvE0);
+    store.Load(e0, layouts::TEV_ENTEVERSANTEE0::Tabella);
     e0.append();
     e0.fieldByName(QStringLiteral("TipoContributo")).setAsString(QStringLiteral("2"));
     e0.fieldByName(QStringLiteral("CFAzienda")).setAsString(QStringLiteral("01234567890"));
@@ -338,7 +342,7 @@ TEST_F(ZepDma, PayingEntityChecks)
 TEST_F(ZepDma, LockQuestionsUseReasonAndPaymentMonth)
 {
     DataSet d0;
-    store.Load(d0, TZepDma::TabellaD0);
+    store.Load(d0, layouts::TD0_ANAG::Tabella);
     d0.append();
     EXPECT_EQ(refusal([&] { TZepDma::ControllaIscritto(d0); }), QStringLiteral("Codice fiscale obbligatorio"));
     // A code the file would refuse is refused on the post, naming it.

@@ -3,6 +3,7 @@
 // weeks, the minimum and the exemption on persons made for each case
 // (ZepImportSupport.h, March 2024).
 #include "ZepFileSupport.h"
+#include "ZepULayoutNomi.h"
 #include "ZepImportSupport.h"
 #include "tovUUtil.h"
 
@@ -223,7 +224,7 @@ protected:
         const TwunFiscImpMultiSelect::Esito esito = importa({});
         EXPECT_EQ(esito.falliti, 0) << services->messageTexts().join(QLatin1Char('|')).toStdString();
         DataSet righe;
-        store.Load(righe, TZepImpMultiSelect::TabellaDipendenti);
+        store.Load(righe, layouts::TEMD_DIPENDENTI::Tabella);
         ASSERT_GT(righe.recordCount(), 0);
         const QDate fine = TTovDate::LastDayOfMonth(2022, Mese);
         for (righe.first(); !righe.eof(); righe.next()) {
@@ -284,18 +285,18 @@ TEST_F(ZepImpDemoNovembre2022, TheRowsCarryWeeksDaysAndThe150EurosWithTheirBase)
         ~Corrente() { IZepMainState::SetCurrent(nullptr); }
     } corrente(&stato);
     platform::DataSet dichiarante;
-    store.LoadPeriod(dichiarante, TZepParametri::TabellaDichiarante, 2022, 0);
+    store.LoadPeriod(dichiarante, layouts::TAMM_AMMINISTRAZIONE::Tabella, 2022, 0);
     dichiarante.append();
     for (const auto &[campo, valore] : filetest::dichiarante())
         dichiarante.fieldByName(campo).setValue(valore);
     dichiarante.post();
-    store.SavePeriod(dichiarante, TZepParametri::TabellaDichiarante, 2022, 0);
+    store.SavePeriod(dichiarante, layouts::TAMM_AMMINISTRAZIONE::Tabella, 2022, 0);
     // The employees' file: the month's collaborators are not this test's.
     platform::DataSet collaboratori;
-    store.Load(collaboratori, TZepImpMultiSelect::TabellaCollaboratori);
+    store.Load(collaboratori, layouts::TEMC_COLLABORATORI::Tabella);
     while (!collaboratori.isEmpty())
         collaboratori.deleteRecord();
-    store.Save(collaboratori, TZepImpMultiSelect::TabellaCollaboratori);
+    store.Save(collaboratori, layouts::TEMC_COLLABORATORI::Tabella);
     QTemporaryDir cartella;
     platform::DataSet aziendale;
     filetest::Registro registro;

@@ -2,6 +2,7 @@
 // case (ZepImportSupport.h).
 #include "ZepImportSupport.h"
 
+#include "ZepULayoutNomi.h"
 #include "tovUCalcoli.h"
 
 using namespace importtest;
@@ -212,7 +213,7 @@ TEST_F(ZepImpDipendenti, ReplaceChoiceKeepsOrReplacesThePersonsRowsInBothTables)
         return QStringLiteral("%1 %2 %3")
             .arg(d.size())
             .arg(d.value(0).value("Imponibile").toString())
-            .arg(righe(TZepImpMultiSelect::TabellaCollaboratori, "CFCollaboratore", pieno.codiceFiscale).size());
+            .arg(righe(layouts::TEMC_COLLABORATORI::Tabella, "CFCollaboratore", pieno.codiceFiscale).size());
     };
     ASSERT_EQ(stato(), "1 1 1");
 
@@ -268,7 +269,7 @@ TEST_F(ZepImpDipendenti, ASecondJobIsAddedBesideTheFirstAndEachReimportReplacesI
     imp.cdsColl.fieldByName(TwunFiscImpMultiSelect::CampoCompenso).setValue(secondo);
     imp.cdsColl.post();
     const auto collaboratore = [&] {
-        return righe(TZepImpMultiSelect::TabellaCollaboratori, "CFCollaboratore", doppia.codiceFiscale).size();
+        return righe(layouts::TEMC_COLLABORATORI::Tabella, "CFCollaboratore", doppia.codiceFiscale).size();
     };
 
     for (const QList<int> &run : {QList<int>{primo, secondo}, QList<int>{primo}, QList<int>{secondo, primo}}) {
@@ -349,7 +350,7 @@ TEST_F(ZepImpDipendenti, AFiscalCodeINPSWouldRefuseLeavesOutItsPersonAloneWithTh
     EXPECT_EQ(dipendente(minuscolo).size(), 1);
     EXPECT_TRUE(dipendente(lungo).isEmpty()) << "never cut to 16 characters";
     platform::DataSet tabella;
-    store.Load(tabella, TZepImpMultiSelect::TabellaDipendenti);
+    store.Load(tabella, layouts::TEMD_DIPENDENTI::Tabella);
     EXPECT_EQ(tabella.recordCount(), 2);
 }
 

@@ -5,6 +5,7 @@
 // archive (a failing save, persons shared by two tables).
 #include "ZepDatiDenunciaSupport.h"
 
+#include "ZepULayoutNomi.h"
 #include "ZepCCollaboratore.h"
 #include "ZepCDipendente.h"
 #include "ZepCFplsExEnpals.h"
@@ -328,7 +329,7 @@ using ZepTabellaDenunciaArchivio = DatiDenunciaTest;
 
 TEST_F(ZepTabellaDenunciaArchivio, AFailedSaveShowsTheArchivesReasonAndKeepsTheRowsForTheNextSave)
 {
-    TZepTabellaDenuncia tabella(store, TZepDipendente::Tabella);
+    TZepTabellaDenuncia tabella(store, layouts::TEMD_DIPENDENTI::Tabella);
     DataSet ds;
     tabella.Carica(ds);
     ds.append();
@@ -345,43 +346,46 @@ TEST_F(ZepTabellaDenunciaArchivio, AFailedSaveShowsTheArchivesReasonAndKeepsTheR
         EXPECT_TRUE(e.message().contains(QStringLiteral("CK_TEST_KO"))) << e.message().toStdString();
     }
     EXPECT_EQ(ds.changeCount(), 1) << "nothing is taken as saved";
-    EXPECT_TRUE(Colonna(TZepDipendente::Tabella, QStringLiteral("Cognome")).isEmpty());
+    EXPECT_TRUE(Colonna(layouts::TEMD_DIPENDENTI::Tabella, QStringLiteral("Cognome")).isEmpty());
 
     tdb.db().execute(QStringLiteral("ALTER TABLE TFIS_DATIFISCALI DROP CONSTRAINT CK_TEST_KO"));
     tabella.Salva(ds);
     EXPECT_EQ(ds.changeCount(), 0);
-    EXPECT_EQ(Colonna(TZepDipendente::Tabella, QStringLiteral("Cognome")), QStringList{QStringLiteral("ROSSI")});
+    EXPECT_EQ(Colonna(layouts::TEMD_DIPENDENTI::Tabella, QStringLiteral("Cognome")),
+              QStringList{QStringLiteral("ROSSI")});
 }
 
 TEST_F(ZepTabellaDenunciaArchivio, DeletingAnEmployeeKeepsTheNameOfTheSamePersonAsACollaborator)
 {
     const QString cf = QStringLiteral("RSSMRA80A01H501U");
-    Aggiungi(TZepDipendente::Tabella, {{QStringLiteral("CFLavoratore"), cf},
-                                       {QStringLiteral("Cognome"), QStringLiteral("ROSSI")},
-                                       {QStringLiteral("Nome"), QStringLiteral("MARIO")},
-                                       {QStringLiteral("Matricola"), QStringLiteral("1234567890")},
-                                       {QStringLiteral("Qualifica2"), QStringLiteral("F")}});
-    Aggiungi(TZepCollaboratore::Tabella, {{QStringLiteral("CFCollaboratore"), cf},
-                                          {QStringLiteral("Cognome"), QStringLiteral("ROSSI")},
-                                          {QStringLiteral("Nome"), QStringLiteral("MARIO")},
-                                          {QStringLiteral("TipoRapporto"), QStringLiteral("11")}});
+    Aggiungi(layouts::TEMD_DIPENDENTI::Tabella, {{QStringLiteral("CFLavoratore"), cf},
+                                                 {QStringLiteral("Cognome"), QStringLiteral("ROSSI")},
+                                                 {QStringLiteral("Nome"), QStringLiteral("MARIO")},
+                                                 {QStringLiteral("Matricola"), QStringLiteral("1234567890")},
+                                                 {QStringLiteral("Qualifica2"), QStringLiteral("F")}});
+    Aggiungi(layouts::TEMC_COLLABORATORI::Tabella, {{QStringLiteral("CFCollaboratore"), cf},
+                                                    {QStringLiteral("Cognome"), QStringLiteral("ROSSI")},
+                                                    {QStringLiteral("Nome"), QStringLiteral("MARIO")},
+                                                    {QStringLiteral("TipoRapporto"), QStringLiteral("11")}});
 
-    TZepTabellaDenuncia dipendenti(store, TZepDipendente::Tabella);
+    TZepTabellaDenuncia dipendenti(store, layouts::TEMD_DIPENDENTI::Tabella);
     DataSet ds;
     dipendenti.Carica(ds);
     ASSERT_EQ(ds.recordCount(), 1);
     ds.deleteRecord();
     dipendenti.Salva(ds);
 
-    EXPECT_TRUE(Colonna(TZepDipendente::Tabella, QStringLiteral("Cognome")).isEmpty());
-    EXPECT_EQ(Colonna(TZepCollaboratore::Tabella, QStringLiteral("Cognome")), QStringList{QStringLiteral("ROSSI")});
-    EXPECT_EQ(Colonna(TZepCollaboratore::Tabella, QStringLiteral("Nome")), QStringList{QStringLiteral("MARIO")});
-    EXPECT_EQ(Colonna(TZepCollaboratore::Tabella, QStringLiteral("CFCollaboratore")), QStringList{cf});
+    EXPECT_TRUE(Colonna(layouts::TEMD_DIPENDENTI::Tabella, QStringLiteral("Cognome")).isEmpty());
+    EXPECT_EQ(Colonna(layouts::TEMC_COLLABORATORI::Tabella, QStringLiteral("Cognome")),
+              QStringList{QStringLiteral("ROSSI")});
+    EXPECT_EQ(Colonna(layouts::TEMC_COLLABORATORI::Tabella, QStringLiteral("Nome")),
+              QStringList{QStringLiteral("MARIO")});
+    EXPECT_EQ(Colonna(layouts::TEMC_COLLABORATORI::Tabella, QStringLiteral("CFCollaboratore")), QStringList{cf});
 }
 
 TEST_F(ZepTabellaDenunciaArchivio, TheDeclarantIsKeptForTheYear)
 {
-    TZepTabellaDenuncia dichiarante(store, TZepParametri::TabellaDichiarante, true);
+    TZepTabellaDenuncia dichiarante(store, layouts::TAMM_AMMINISTRAZIONE::Tabella, true);
     DataSet ds;
     dichiarante.Carica(ds);
     ds.append();

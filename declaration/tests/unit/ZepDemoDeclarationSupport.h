@@ -5,6 +5,7 @@
 // by zepDemoArchive. Also the reading of a period's declaration tables once
 // the tool has ended (an embedded archive is open in one process at a time)
 // and of the prints it wrote into PDF files (poppler's tools).
+#include "ZepULayoutNomi.h"
 #include "ZepCParametri.h"
 #include "ZepFileSupport.h"
 #include "ZepULayouts.h"
@@ -94,12 +95,12 @@ public:
     void ScriviDichiarante()
     {
         platform::DataSet ds;
-        m_store.LoadPeriod(ds, TZepParametri::TabellaDichiarante, m_store.Year(), 0);
+        m_store.LoadPeriod(ds, layouts::TAMM_AMMINISTRAZIONE::Tabella, m_store.Year(), 0);
         ds.append();
         for (const auto &[campo, valore] : filetest::dichiarante())
             ds.fieldByName(campo).setValue(valore);
         ds.post();
-        m_store.SavePeriod(ds, TZepParametri::TabellaDichiarante, m_store.Year(), 0);
+        m_store.SavePeriod(ds, layouts::TAMM_AMMINISTRAZIONE::Tabella, m_store.Year(), 0);
     }
 
     // The employee rows by fiscal code, each as its values joined, the
@@ -122,7 +123,7 @@ public:
     QStringList Righe(const QString &tabella)
     {
         platform::DataSet ds;
-        if (tabella == TZepParametri::TabellaDichiarante)
+        if (tabella == layouts::TAMM_AMMINISTRAZIONE::Tabella)
             m_store.LoadPeriod(ds, tabella, m_store.Year(), 0);
         else
             Carica(ds, tabella);

@@ -8,6 +8,7 @@
 // typed; an import killed in the middle of a person and run again; the
 // tool's refusals of wrong options.
 #include "ZepCCompletaDemo.h"
+#include "ZepULayoutNomi.h"
 #include "ZepCDma.h"
 #include "ZepDemoDeclarationSupport.h"
 
@@ -98,7 +99,7 @@ void controllaFile(const QString &archivio, int anno, int mese, const QString &f
         for (coll.first(); !coll.eof(); coll.next())
             collaboratori << coll.fieldByName(QStringLiteral("CFCollaboratore")).asString();
         platform::DataSet d0;
-        t.Carica(d0, TZepDma::TabellaD0);
+        t.Carica(d0, layouts::TD0_ANAG::Tabella);
         for (d0.first(); !d0.eof(); d0.next())
             pubblici << d0.fieldByName(TZepDma::CampoCodiceFiscale).asString();
     }
@@ -204,7 +205,7 @@ TEST(ZepDemoDeclaration, AMonthOf2024WithEveryImportIsWrittenAndPrintedWhole)
         t.Carica(dip, QStringLiteral("TEMD_DIPENDENTI"));
         t.Carica(fpls, QStringLiteral("TEFE_FPLSEXENPALS"));
         t.Carica(coll, QStringLiteral("TEMC_COLLABORATORI"));
-        t.Carica(d0, TZepDma::TabellaD0);
+        t.Carica(d0, layouts::TD0_ANAG::Tabella);
     }
     // Every kind of person of the month.
     EXPECT_GT(dip.recordCount(), 10);

@@ -4,6 +4,7 @@
 // public-sector import killed in a person, then run again, and the year's CUD
 // summary of two months read back against the rows.
 #include "DemoArchivePublic.h"
+#include "ZepULayoutNomi.h"
 #include "ZepCDmaImpIscritto.h"
 #include "import/WunCFiscImpMultiSelect.h"
 #include "ZepCDma.h"
@@ -37,8 +38,8 @@ QList<QDomElement> figli(const QDomElement &e, const QString &nome)
 QMap<QString, QStringList> righeDma(Tabelle &t)
 {
     QMap<QString, QStringList> out;
-    for (const auto &[tabella, campoCf] : {std::pair{TZepDma::TabellaD0, TZepDma::CampoCodiceFiscale},
-                                           std::pair{TZepDma::TabellaE0, QStringLiteral("SE0CODFIS")}}) {
+    for (const auto &[tabella, campoCf] : {std::pair{layouts::TD0_ANAG::Tabella, TZepDma::CampoCodiceFiscale},
+                                           std::pair{layouts::TE0_RETR::Tabella, QStringLiteral("SE0CODFIS")}}) {
         platform::DataSet ds;
         t.Carica(ds, tabella);
         for (ds.first(); !ds.eof(); ds.next()) {
@@ -140,7 +141,7 @@ TEST(ZepDemoExDma, AMonthOf2024AndOneOf2013WriteThePublicSectorPositions)
         {
             Tabelle t(archivio, anno, mese);
             platform::DataSet d0;
-            t.Carica(d0, TZepDma::TabellaD0);
+            t.Carica(d0, layouts::TD0_ANAG::Tabella);
             for (d0.first(); !d0.eof(); d0.next())
                 inArchivio << d0.fieldByName(TZepDma::CampoCodiceFiscale).asString();
         }
@@ -238,7 +239,7 @@ TEST(ZepDemoExDma, TheCudSummaryPrintsTheYearsFiguresOfTheRowsTfrAsWellAsTfs)
     Currency tfr;
     Tabelle t(archivio, 2013, 3);
     for (const auto &[tabella, q, v] :
-         {std::tuple{TZepDma::TabellaE0, "E0", "VP_"}, std::tuple{TZepDma::TabellaV1, "V1", "VN_"}}) {
+         {std::tuple{layouts::TE0_RETR::Tabella, "E0", "VP_"}, std::tuple{layouts::TV1_RETR::Tabella, "V1", "VN_"}}) {
         platform::DataSet ds;
         t.Store().LoadPeriod(ds, tabella, 2013, -1);
         const QString sez = QLatin1String(q);

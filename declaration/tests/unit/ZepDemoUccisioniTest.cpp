@@ -19,6 +19,7 @@
 // failure. ZEP_TEST_UCCISIONI sets the kills of each road (6); each road
 // prints its figures.
 #include "ZepCCdsLocale.h"
+#include "ZepULayoutNomi.h"
 #include "ZepCDma.h"
 #include "ZepDemoDeclarationSupport.h"
 
@@ -128,8 +129,8 @@ protected:
                                                     QStringLiteral("CFCollaboratore")}};
         if (!isEMens())
             tabelle += {{QStringLiteral("TEFE_FPLSEXENPALS"), QStringLiteral("CFLavoratore")},
-                        {TZepDma::TabellaD0, TZepDma::CampoCodiceFiscale},
-                        {TZepDma::TabellaE0, QStringLiteral("SE0CODFIS")}};
+                        {layouts::TD0_ANAG::Tabella, TZepDma::CampoCodiceFiscale},
+                        {layouts::TE0_RETR::Tabella, QStringLiteral("SE0CODFIS")}};
         Righe out;
         for (const auto &[tabella, campoCf] : tabelle) {
             if (m_locale && !QFileInfo::exists(cartella.FileTabella(tabella, s.anno))
@@ -140,7 +141,7 @@ protected:
                 cartella.Load(ds, tabella);
             else
                 archivio->Carica(ds, tabella);
-            const QString gruppo = tabella == TZepDma::TabellaE0 ? TZepDma::TabellaD0 : tabella;
+            const QString gruppo = tabella == layouts::TE0_RETR::Tabella ? layouts::TD0_ANAG::Tabella : tabella;
             for (ds.first(); !ds.eof(); ds.next()) {
                 QStringList valori;
                 for (const auto &campo : ds.fields()) {

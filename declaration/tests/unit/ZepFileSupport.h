@@ -3,6 +3,7 @@
 // the file window): rows of the declaration tables with sensible values of
 // a month, written to a real embedded archive, a recorder of the log lines,
 // and a generator over the archive's store.
+#include "ZepULayoutNomi.h"
 #include "ZepDatiDenunciaSupport.h"
 
 #include "ZepCDenunciaAziendale.h"
@@ -136,14 +137,14 @@ public:
     void Dichiarante(const Riga &riga)
     {
         platform::DataSet ds;
-        store.LoadPeriod(ds, TZepParametri::TabellaDichiarante, store.Year(), 0);
+        store.LoadPeriod(ds, layouts::TAMM_AMMINISTRAZIONE::Tabella, store.Year(), 0);
         while (!ds.isEmpty())
             ds.deleteRecord();
         ds.append();
         for (const auto &[campo, valore] : riga)
             ds.fieldByName(campo).setValue(valore);
         ds.post();
-        store.SavePeriod(ds, TZepParametri::TabellaDichiarante, store.Year(), 0);
+        store.SavePeriod(ds, layouts::TAMM_AMMINISTRAZIONE::Tabella, store.Year(), 0);
     }
     void Dipendente(const Riga &riga) { Aggiungi(QStringLiteral("TEMD_DIPENDENTI"), riga); }
     void Fpls(const Riga &riga) { Aggiungi(QStringLiteral("TEFE_FPLSEXENPALS"), riga); }

@@ -6,6 +6,7 @@
 // collaborators' codes of each form, a failed person leaving the tables as
 // they were, and the E-Mens file written from what was imported.
 #include "DemoArchiveAnniPrecedenti.h"
+#include "ZepULayoutNomi.h"
 #include "Emens/ZepCFile.h"
 #include "ZepCCdsLocale.h"
 #include "ZepCCompletaDemo.h"
@@ -167,8 +168,8 @@ protected:
     }
     DataSet &Tabella(const QString &tabella)
     {
-        store->LoadPeriod(tabella == TZepImpMultiSelect::TabellaDipendenti ? dip : coll, tabella, f.anno, f.mese);
-        return tabella == TZepImpMultiSelect::TabellaDipendenti ? dip : coll;
+        store->LoadPeriod(tabella == layouts::TEMD_DIPENDENTI::Tabella ? dip : coll, tabella, f.anno, f.mese);
+        return tabella == layouts::TEMD_DIPENDENTI::Tabella ? dip : coll;
     }
     // The month's INPS taxable (retention 3 full time, 13 part time) of the
     // person's item 10002 and accessory pay of kind 4.
@@ -215,7 +216,7 @@ TEST_P(EMensImport, TheMonthsRowsWithAndWithoutTheVariationsOfThePreviousYearAnd
         SCOPED_TRACE(varia ? "VarRetributive" : "senza VarRetributive");
         Parametro("VarRetributive", varia);
         EXPECT_EQ(Importa().falliti, 0) << notifica.messaggi.join("\n").toStdString();
-        Tabella(TZepImpMultiSelect::TabellaDipendenti);
+        Tabella(layouts::TEMD_DIPENDENTI::Tabella);
         ASSERT_GT(dip.recordCount(), 5);
         bool partTime = false, aumento = false;
         for (dip.first(); !dip.eof(); dip.next()) {
@@ -289,8 +290,8 @@ TEST_P(EMensImport, ContributionType71RefusesOpenEndedContractsWithATaxableOnly)
               dipendenti);
     // and each is named again, with the reason, among those not imported.
     EXPECT_EQ(esito.nonImportati.filter(TZepImpMultiSelect::MsgTempoIndeterminato).size(), dipendenti);
-    EXPECT_EQ(Tabella(TZepImpMultiSelect::TabellaDipendenti).recordCount(), 0);
-    EXPECT_GT(Tabella(TZepImpMultiSelect::TabellaCollaboratori).recordCount(), 0);
+    EXPECT_EQ(Tabella(layouts::TEMD_DIPENDENTI::Tabella).recordCount(), 0);
+    EXPECT_GT(Tabella(layouts::TEMC_COLLABORATORI::Tabella).recordCount(), 0);
 }
 
 TEST_P(EMensImport, TheCollaboratorsActivityCode1AndARateOf16PerCent)
@@ -299,7 +300,7 @@ TEST_P(EMensImport, TheCollaboratorsActivityCode1AndARateOf16PerCent)
     tdb.db().execute("UPDATE TVARR_VARRITENUTE SET FVARRALIQUOTAAMM = 16 WHERE IRICEID = 3 AND IREGSID IN (SELECT "
                      "R.IREGSID FROM TREGS_REGISTROSTIP R WHERE R.ITNOID = 11)");
     Importa();
-    Tabella(TZepImpMultiSelect::TabellaCollaboratori);
+    Tabella(layouts::TEMC_COLLABORATORI::Tabella);
     ASSERT_GT(coll.recordCount(), 0);
     for (coll.first(); !coll.eof(); coll.next()) {
         EXPECT_EQ(coll.fieldByName("TipoRapporto").asString(), f.rapportoAttivita1);
@@ -311,7 +312,7 @@ TEST_P(EMensImport, APersonFailingAfterItsFirstRowLeavesTheTablesAsBeforeThePers
 {
     // The person's rows with their taxable, and how many rows in all.
     auto righe = [this](const QString &codiceFiscale) {
-        Tabella(TZepImpMultiSelect::TabellaDipendenti);
+        Tabella(layouts::TEMD_DIPENDENTI::Tabella);
         QStringList persona;
         for (dip.first(); !dip.eof(); dip.next())
             if (dip.fieldByName("CFLavoratore").asString() == codiceFiscale)
@@ -341,10 +342,10 @@ TEST_P(EMensImport, APersonFailingAfterItsFirstRowLeavesTheTablesAsBeforeThePers
 TEST_P(EMensImport, AFiscalCodeCorrectedInThePayrollReplacesThePersonsRows)
 {
     EXPECT_EQ(Importa().falliti, 0) << notifica.messaggi.join("\n").toStdString();
-    const int dipendenti = Tabella(TZepImpMultiSelect::TabellaDipendenti).recordCount();
-    const int collaboratori = Tabella(TZepImpMultiSelect::TabellaCollaboratori).recordCount();
-    for (const auto &[tabella, campo] : {std::pair{TZepImpMultiSelect::TabellaDipendenti, "CFLavoratore"},
-                                         std::pair{TZepImpMultiSelect::TabellaCollaboratori, "CFCollaboratore"}}) {
+    const int dipendenti = Tabella(layouts::TEMD_DIPENDENTI::Tabella).recordCount();
+    const int collaboratori = Tabella(layouts::TEMC_COLLABORATORI::Tabella).recordCount();
+    for (const auto &[tabella, campo] : {std::pair{layouts::TEMD_DIPENDENTI::Tabella, "CFLavoratore"},
+                                         std::pair{layouts::TEMC_COLLABORATORI::Tabella, "CFCollaboratore"}}) {
         SCOPED_TRACE(campo);
         const auto suoi = [&](const QString &cf) {
             DataSet &ds = Tabella(tabella);
@@ -364,8 +365,8 @@ TEST_P(EMensImport, AFiscalCodeCorrectedInThePayrollReplacesThePersonsRows)
         EXPECT_EQ(suoi(vecchio), 0);
         EXPECT_EQ(suoi(nuovo), prima);
     }
-    EXPECT_EQ(Tabella(TZepImpMultiSelect::TabellaDipendenti).recordCount(), dipendenti);
-    EXPECT_EQ(Tabella(TZepImpMultiSelect::TabellaCollaboratori).recordCount(), collaboratori);
+    EXPECT_EQ(Tabella(layouts::TEMD_DIPENDENTI::Tabella).recordCount(), dipendenti);
+    EXPECT_EQ(Tabella(layouts::TEMC_COLLABORATORI::Tabella).recordCount(), collaboratori);
 }
 
 INSTANTIATE_TEST_SUITE_P(Forme, EMensImport,

@@ -4,6 +4,7 @@
 // persons, one of each kind) with the program's layouts, a store on that
 // period, import parameters, the employer's sites and an INPS offices' code
 // table of the test's own.
+#include "ZepULayoutNomi.h"
 #include "ZepCParametri.h"
 #include "ZepULayouts.h"
 #include "ZepUUtil.h"
@@ -138,7 +139,7 @@ protected:
     // The stored table of the period (the declarant: month 0 of the year).
     void Archiviata(DataSet &ds, const QString &tabella)
     {
-        store.LoadPeriod(ds, tabella, 2024, tabella == TZepParametri::TabellaDichiarante ? 0 : 3);
+        store.LoadPeriod(ds, tabella, 2024, tabella == layouts::TAMM_AMMINISTRAZIONE::Tabella ? 0 : 3);
     }
 
     RecordingServicesScope services;

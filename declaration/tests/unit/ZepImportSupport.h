@@ -5,6 +5,7 @@
 // 2,000.00 salary and 100.00 second base item) and persons made for each
 // case (compensation, history, the month's register with its periods, items
 // and INPS withholdings, and a prize liquidated apart).
+#include "ZepULayoutNomi.h"
 #include "ZepCImpMultiSelect.h"
 #include "ZepULayouts.h"
 #include "ZepUUtil.h"
@@ -272,7 +273,7 @@ protected:
     }
     QList<Riga> dipendente(const QString &codiceFiscale)
     {
-        return righe(TZepImpMultiSelect::TabellaDipendenti, QStringLiteral("CFLavoratore"), codiceFiscale);
+        return righe(layouts::TEMD_DIPENDENTI::Tabella, QStringLiteral("CFLavoratore"), codiceFiscale);
     }
 
     QString m_anno = AnnoDenuncia, m_mese = MeseDenuncia;

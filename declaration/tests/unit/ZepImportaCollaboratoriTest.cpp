@@ -3,6 +3,7 @@
 // site, and every collaborator's rows, once however often the month is
 // imported.
 #include "ZepCParametri.h"
+#include "ZepULayoutNomi.h"
 #include "ZepImportDemoSupport.h"
 #include "ZepImportSupport.h"
 #include "zepCImpSostituto.h"
@@ -81,12 +82,12 @@ TEST_F(ZepImportaCollaboratori, TheMonthsImportWritesTheDeclarantAndEveryCollabo
         EXPECT_EQ(esito.falliti, 1);
 
         DataSet dichiarante;
-        store.LoadPeriod(dichiarante, TZepParametri::TabellaDichiarante, 2024, 0);
+        store.LoadPeriod(dichiarante, layouts::TAMM_AMMINISTRAZIONE::Tabella, 2024, 0);
         ASSERT_EQ(dichiarante.recordCount(), 1);
         EXPECT_EQ(dichiarante.fieldByName("CFAzienda").asString(), sedi.fieldValue("SSEDNOMCODICEFISC").toString());
         EXPECT_EQ(dichiarante.fieldByName("SedeINPS").asString(), "1300");
 
-        const QList<Riga> righe = this->righe(TZepImpMultiSelect::TabellaCollaboratori, "AnnoMeseDenuncia", "2024-03");
+        const QList<Riga> righe = this->righe(layouts::TEMC_COLLABORATORI::Tabella, "AnnoMeseDenuncia", "2024-03");
         QSet<QString> scritti;
         int agevolati = 0;
         for (const Riga &r : righe) {
@@ -112,12 +113,12 @@ TEST_F(ZepImportaCollaboratori, AFiscalCodeCorrectedInThePayrollIsThePersonsRows
 {
     importa({});
     const auto tutte = [this] {
-        return righe(TZepImpMultiSelect::TabellaDipendenti, "AnnoMeseDenuncia", "2024-03").size()
-               + righe(TZepImpMultiSelect::TabellaCollaboratori, "AnnoMeseDenuncia", "2024-03").size();
+        return righe(layouts::TEMD_DIPENDENTI::Tabella, "AnnoMeseDenuncia", "2024-03").size()
+               + righe(layouts::TEMC_COLLABORATORI::Tabella, "AnnoMeseDenuncia", "2024-03").size();
     };
     const qsizetype prima = tutte();
-    for (const auto &[tabella, campo] : {std::pair{TZepImpMultiSelect::TabellaDipendenti, "CFLavoratore"},
-                                         std::pair{TZepImpMultiSelect::TabellaCollaboratori, "CFCollaboratore"}}) {
+    for (const auto &[tabella, campo] : {std::pair{layouts::TEMD_DIPENDENTI::Tabella, "CFLavoratore"},
+                                         std::pair{layouts::TEMC_COLLABORATORI::Tabella, "CFCollaboratore"}}) {
         SCOPED_TRACE(campo);
         QString vecchio;
         for (const Riga &r : righe(tabella, "AnnoMeseDenuncia", "2024-03"))

@@ -3,6 +3,7 @@
 // archive with the declaration-table store's tables and a declarant layout
 // of the tests, a main-window state over a temporary base folder, and the
 // working-period texts put back after each test.
+#include "ZepULayoutNomi.h"
 #include "ZepCParametri.h"
 #include "ZepUMainState.h"
 #include "ZepUUtil.h"
@@ -44,7 +45,7 @@ inline TTovDBCdsLayout declarantLayout()
     empty.createDataSet();
     TTovDBCdsLayout layout;
     layout.program = QStringLiteral("zep");
-    layout.name = TZepParametri::TabellaDichiarante;
+    layout.name = layouts::TAMM_AMMINISTRAZIONE::Tabella;
     layout.source = QStringLiteral("test");
     layout.SetSchema(empty);
     return layout;
@@ -109,19 +110,19 @@ protected:
     void saveDeclarant(int year, const QString &cf, const QString &name)
     {
         DataSet ds;
-        store.LoadPeriod(ds, TZepParametri::TabellaDichiarante, year, 0);
+        store.LoadPeriod(ds, layouts::TAMM_AMMINISTRAZIONE::Tabella, year, 0);
         ds.append();
         ds.fieldByName(QStringLiteral("CFMittente")).setAsString(cf);
         ds.fieldByName(QStringLiteral("RagSocMittente")).setAsString(name);
         ds.fieldByName(QStringLiteral("SedeINPS")).setAsString(QStringLiteral("1200"));
         ds.post();
-        store.SavePeriod(ds, TZepParametri::TabellaDichiarante, year, 0);
+        store.SavePeriod(ds, layouts::TAMM_AMMINISTRAZIONE::Tabella, year, 0);
     }
     // The declarant rows of the year: "CF|name|row".
     QStringList declarants(int year)
     {
         DataSet ds;
-        store.LoadPeriod(ds, TZepParametri::TabellaDichiarante, year, 0);
+        store.LoadPeriod(ds, layouts::TAMM_AMMINISTRAZIONE::Tabella, year, 0);
         QStringList out;
         for (ds.first(); !ds.eof(); ds.next())
             out << ds.fieldByName(QStringLiteral("CFMittente")).asString() + QLatin1Char('|')

@@ -6,6 +6,7 @@
 // passing over.
 #include "zepCFiscImpMultiSelect.h"
 
+#include "ZepULayoutNomi.h"
 #include "ZepCParametri.h"
 #include "ZepImportDemoSupport.h"
 #include "ZepStoreSupport.h"
@@ -54,11 +55,11 @@ public:
     {
         passi << 0;
         sostitutoInTransazione = Connessione().inTransaction();
-        CaricaTabella(TZepParametri::TabellaDichiarante, &cdsSostituto);
+        CaricaTabella(layouts::TAMM_AMMINISTRAZIONE::Tabella, &cdsSostituto);
         cdsSostituto.append();
         cdsSostituto.setFieldValue("CFMittente", "01234567890");
         cdsSostituto.post();
-        Store().SavePeriod(cdsSostituto, TZepParametri::TabellaDichiarante, Store().Year(), 0);
+        Store().SavePeriod(cdsSostituto, layouts::TAMM_AMMINISTRAZIONE::Tabella, Store().Year(), 0);
     }
 
     void ImportaRiga() override
@@ -106,7 +107,7 @@ protected:
         TTovDBCdsLayouts::Install(tdb.db(), {layoutDiProva(Dipendenti, {{"iFisRigo", FieldType::Integer},
                                                                         {"CFLavoratore", FieldType::String, 16},
                                                                         {"Cognome", FieldType::String, 80}}),
-                                             layoutDiProva(TZepParametri::TabellaDichiarante,
+                                             layoutDiProva(layouts::TAMM_AMMINISTRAZIONE::Tabella,
                                                            {{"iFisRigo", FieldType::Integer},
                                                             {"CFMittente", FieldType::String, 16}})});
         store.SetConnection(&tdb.db());
@@ -330,13 +331,13 @@ TEST_F(ZepFiscImport, TheDeclarantIsImportedOnceBeforeThePersonsOutsideTheirTran
     EXPECT_FALSE(imp.sostitutoInTransazione);
     // Kept under month 0 of the year, whatever the working month.
     DataSet anno;
-    store.LoadPeriod(anno, TZepParametri::TabellaDichiarante, 2024, 0);
+    store.LoadPeriod(anno, layouts::TAMM_AMMINISTRAZIONE::Tabella, 2024, 0);
     EXPECT_EQ(anno.recordCount(), 1);
 
     // Reopened in the same dialog it is not read again: the row in memory
     // stays even when the archive's is gone.
     tdb.db().execute("DELETE FROM TFIS_DATIFISCALI");
-    imp.CaricaTabella(TZepParametri::TabellaDichiarante, &imp.cdsSostituto);
+    imp.CaricaTabella(layouts::TAMM_AMMINISTRAZIONE::Tabella, &imp.cdsSostituto);
     EXPECT_EQ(imp.cdsSostituto.recordCount(), 1);
 
     imp.passi.clear();

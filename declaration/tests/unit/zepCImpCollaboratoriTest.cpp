@@ -2,6 +2,7 @@
 // demo archive of March 2024, whose collaborator has activity code 13 and
 // the INPS rows of the separate management.
 #include "zepCImpCollaboratori.h"
+#include "ZepULayoutNomi.h"
 #include "zepCImpSostituto.h"
 #include "ZepCCollaboratore.h"
 
@@ -26,8 +27,8 @@ public:
     void ImportaSostituto() override { TZepImpSostituto({Store(), cdsSostituto, Sedi()}, fileSediInps).Importa(); }
     void ImportaRiga() override
     {
-        CaricaTabella(TZepCollaboratore::Tabella, &cdsColl);
-        cdsColl.events().afterPost = [this](DataSet &ds) { Store().Save(ds, TZepCollaboratore::Tabella); };
+        CaricaTabella(layouts::TEMC_COLLABORATORI::Tabella, &cdsColl);
+        cdsColl.events().afterPost = [this](DataSet &ds) { Store().Save(ds, layouts::TEMC_COLLABORATORI::Tabella); };
         TZepImpCollaboratori(*this, cdsColl).Importa();
     }
     QList<DataSet *> TabelleInMemoria() override { return {&cdsImport, &cdsColl}; }
@@ -50,7 +51,7 @@ protected:
         if (!imp.cdsColl.isActive()) {
             EXPECT_TRUE(imp.Prepara());
             EXPECT_TRUE(imp.xqcMultiSelect.locate("IACOMID", Value(acom)));
-            imp.CaricaTabella(TZepCollaboratore::Tabella, &imp.cdsColl);
+            imp.CaricaTabella(layouts::TEMC_COLLABORATORI::Tabella, &imp.cdsColl);
         }
         imp.ApriAnagrafica();
         const int prima = imp.cdsColl.recordCount();
@@ -157,7 +158,7 @@ TEST_F(Collaboratori, AMissingActivityCodeRollsThePersonBackWithItsMessage)
         EXPECT_TRUE(notifica.messaggi.first().startsWith("Controllare i dati del dipendente:"));
         EXPECT_TRUE(notifica.messaggi.first().contains(TZepImpCollaboratori::MsgCodiceAttivita));
         DataSet ds;
-        Archiviata(ds, TZepCollaboratore::Tabella);
+        Archiviata(ds, layouts::TEMC_COLLABORATORI::Tabella);
         EXPECT_TRUE(ds.isEmpty());
     }
 }
@@ -170,15 +171,15 @@ TEST_F(Collaboratori, TheDeclarantTakesTheMainSitesDataBeforeThePersons)
     sedi.Requery();
     // A declarant already there keeps what the import does not write.
     DataSet d;
-    Archiviata(d, TZepParametri::TabellaDichiarante);
+    Archiviata(d, layouts::TAMM_AMMINISTRAZIONE::Tabella);
     d.append();
     d.setFieldValue("CodiceINPDAP", "INPDAP1");
     d.post();
-    store.SavePeriod(d, TZepParametri::TabellaDichiarante, 2024, 0);
+    store.SavePeriod(d, layouts::TAMM_AMMINISTRAZIONE::Tabella, 2024, 0);
     ASSERT_TRUE(imp.Prepara());
     EXPECT_EQ(imp.Importa().importati, 1);
 
-    Archiviata(d, TZepParametri::TabellaDichiarante);
+    Archiviata(d, layouts::TAMM_AMMINISTRAZIONE::Tabella);
     ASSERT_EQ(d.recordCount(), 1);
     const QString cf = sedi.fieldValue("SSEDNOMCODICEFISC").toString();
     for (const auto &[campo, atteso] :
@@ -191,7 +192,7 @@ TEST_F(Collaboratori, TheDeclarantTakesTheMainSitesDataBeforeThePersons)
                                              {"ISTAT", sedi.fieldValue("SPACOCODATECO2007").toString()},
                                              {"CodiceINPDAP", "INPDAP1"}})
         EXPECT_EQ(d.fieldByName(campo).asString(), atteso) << campo;
-    Archiviata(d, TZepCollaboratore::Tabella);
+    Archiviata(d, layouts::TEMC_COLLABORATORI::Tabella);
     EXPECT_EQ(d.recordCount(), 1);
 
     // A province the offices' table lacks: the office the row holds stays
@@ -201,14 +202,14 @@ TEST_F(Collaboratori, TheDeclarantTakesTheMainSitesDataBeforeThePersons)
     tdb.db().execute("UPDATE TPACO_PARAMCOMP SET SPACOCODATECO2007 = '', SPACOCODATECO = '900400'");
     sedi.Requery();
     imp.Importa();
-    Archiviata(d, TZepParametri::TabellaDichiarante);
+    Archiviata(d, layouts::TAMM_AMMINISTRAZIONE::Tabella);
     EXPECT_EQ(d.fieldByName("SedeINPS").asString(), "1300");
     EXPECT_EQ(d.fieldByName("ISTAT").asString(), "900400");
     d.deleteRecord();
-    store.SavePeriod(d, TZepParametri::TabellaDichiarante, 2024, 0);
+    store.SavePeriod(d, layouts::TAMM_AMMINISTRAZIONE::Tabella, 2024, 0);
     imp.cdsSostituto.close(); // read again, as a new run does
     imp.Importa();
-    Archiviata(d, TZepParametri::TabellaDichiarante);
+    Archiviata(d, layouts::TAMM_AMMINISTRAZIONE::Tabella);
     ASSERT_EQ(d.recordCount(), 1);
     EXPECT_EQ(d.fieldByName("SedeINPS").asString(), "");
     EXPECT_EQ(d.fieldByName("CAP").asString(), sedi.fieldValue("SCAPVALUE").toString());
@@ -224,6 +225,6 @@ TEST_F(Collaboratori, TheDeclarantTakesTheMainSitesDataBeforeThePersons)
     } catch (const EUqError &e) {
         EXPECT_EQ(e.message(), TZepImpSostituto::MsgSedeMancante);
     }
-    Archiviata(d, TZepCollaboratore::Tabella);
+    Archiviata(d, layouts::TEMC_COLLABORATORI::Tabella);
     EXPECT_TRUE(d.isEmpty());
 }

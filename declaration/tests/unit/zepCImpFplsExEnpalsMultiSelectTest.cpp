@@ -1,6 +1,7 @@
 // The performing-arts (FPLS) import on the demo archive of March 2024,
 // whose performing-arts worker is paid under the fund's retention 17.
 #include "zepCImpFplsExEnpalsMultiSelect.h"
+#include "ZepULayoutNomi.h"
 #include "ZepCFplsExEnpals.h"
 
 #include "ZepImportDemoSupport.h"
@@ -29,7 +30,7 @@ protected:
     // The stored rows of the period, the dataset on the first.
     int Righe(DataSet &ds)
     {
-        Archiviata(ds, TZepFplsExEnpals::Tabella);
+        Archiviata(ds, layouts::TEFE_FPLSEXENPALS::Tabella);
         ds.first();
         return ds.recordCount();
     }
@@ -188,12 +189,12 @@ TEST_F(FplsImport, AFailingDeclarantEndsTheRunBeforeAnyPersonAndKeepsNothingOfIt
     EXPECT_THROW(imp.Importa(), std::exception);
     DataSet ds;
     EXPECT_EQ(Righe(ds), 0);
-    Archiviata(ds, TZepParametri::TabellaDichiarante);
+    Archiviata(ds, layouts::TAMM_AMMINISTRAZIONE::Tabella);
     EXPECT_TRUE(ds.isEmpty());
     EXPECT_FALSE(imp.cdsSostituto.isActive()) << "read again by the next run";
 
     ScriviSediInps({{"1300", "BO"}});
     EXPECT_EQ(imp.Importa().importati, 1);
-    Archiviata(ds, TZepParametri::TabellaDichiarante);
+    Archiviata(ds, layouts::TAMM_AMMINISTRAZIONE::Tabella);
     EXPECT_EQ(ds.recordCount(), 1);
 }

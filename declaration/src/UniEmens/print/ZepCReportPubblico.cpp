@@ -77,15 +77,15 @@ void TZepReportPubblico::Installa(TZepProgramma &programma)
 
 void TZepReportPubblico::Carica(ITovDBCds &store)
 {
-    store.Load(cdsIscritti, TZepDma::TabellaD0);
+    store.Load(cdsIscritti, layouts::TD0_ANAG::Tabella);
     cdsIscritti.setIndexFieldNames(TZepDma::IndiceIscritti);
-    store.Load(cdsE0, TZepDma::TabellaE0);
+    store.Load(cdsE0, layouts::TE0_RETR::Tabella);
     cdsE0.setIndexFieldNames(layouts::TE0_RETR::DT_E0XXX001_DINIZIO);
-    store.Load(cdsEvE0, TZepDma::TabellaEvE0);
-    store.Load(cdsV1, TZepDma::TabellaV1);
+    store.Load(cdsEvE0, layouts::TEV_ENTEVERSANTEE0::Tabella);
+    store.Load(cdsV1, layouts::TV1_RETR::Tabella);
     cdsV1.setIndexFieldNames(layouts::TV1_RETR::DT_V1XXX001_DINIZIO);
-    store.Load(cdsEvV1, TZepDma::TabellaEvV1);
-    store.Load(cdsE1, TZepDma::TabellaE1);
+    store.Load(cdsEvV1, layouts::TEV_ENTEVERSANTEV1::Tabella);
+    store.Load(cdsE1, layouts::TE1_FONDIPENSIONE::Tabella);
     m_indice.Svuota();
     for (DataSet *ds : {&cdsE0, &cdsV1, &cdsE1})
         if (HaChiave(*ds, false))

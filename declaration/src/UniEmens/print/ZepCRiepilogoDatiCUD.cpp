@@ -60,9 +60,9 @@ TZepRiepilogoDatiCUD::TZepRiepilogoDatiCUD(ITovDBCds &store) : m_store(store) {}
 void TZepRiepilogoDatiCUD::CaricaPersone()
 {
     DataSet tutte;
-    m_store.LoadPeriod(tutte, TZepDma::TabellaD0, m_store.Year(), -1);
+    m_store.LoadPeriod(tutte, layouts::TD0_ANAG::Tabella, m_store.Year(), -1);
     DataSet struttura;
-    m_store.LoadStructure(struttura, TZepDma::TabellaD0, m_store.Year(), -1);
+    m_store.LoadStructure(struttura, layouts::TD0_ANAG::Tabella, m_store.Year(), -1);
     CreaElenco(tutte, struttura.fieldDefs());
 }
 
@@ -98,9 +98,9 @@ void TZepRiepilogoDatiCUD::Scegli(const QList<Bookmark> &scelti)
 
 void TZepRiepilogoDatiCUD::CaricaSezioni()
 {
-    m_store.LoadPeriod(cdsDichiarante, TZepParametri::TabellaDichiarante, m_store.Year(), 0);
-    m_store.LoadPeriod(cdsE0, TZepDma::TabellaE0, m_store.Year(), -1);
-    m_store.LoadPeriod(cdsV1, TZepDma::TabellaV1, m_store.Year(), -1);
+    m_store.LoadPeriod(cdsDichiarante, layouts::TAMM_AMMINISTRAZIONE::Tabella, m_store.Year(), 0);
+    m_store.LoadPeriod(cdsE0, layouts::TE0_RETR::Tabella, m_store.Year(), -1);
+    m_store.LoadPeriod(cdsV1, layouts::TV1_RETR::Tabella, m_store.Year(), -1);
     CreaAnni();
 }
 

@@ -1,5 +1,6 @@
 #include "ZepFDenunciaAziendale.h"
 
+#include "ZepULayoutNomi.h"
 #include "ZepRDenunciaAzieldale.h"
 
 #include "Exceptions.h"
@@ -10,7 +11,7 @@ const QString NomeClasse = QStringLiteral("TfmzepDenunciaAziendale");
 }
 
 TfmzepDenunciaAziendale::TfmzepDenunciaAziendale(QWidget *owner)
-    : TfmZepDatiDenuncia(owner, TZepDenunciaAziendale::Tabella)
+    : TfmZepDatiDenuncia(owner, layouts::TEMA_DENAZIENDALE::Tabella)
 {
     setObjectName(QStringLiteral("fmzepDenunciaAziendale"));
     setWindowTitle(QStringLiteral("Denuncia Aziendale"));

@@ -1,5 +1,6 @@
 #include "ZepFDma.h"
 
+#include "ZepULayoutNomi.h"
 #include "ZepCDma.h"
 #include "ZepRDma.h"
 #include "ZepRDmaE0.h"
@@ -25,8 +26,9 @@ TfmZepDmaIscritto::TfmZepDmaIscritto(QWidget *owner) : TfmUqChildDBDA(nullptr)
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(frIscritto);
-    const QStringList nomi = {TZepDma::TabellaD0, TZepDma::TabellaE0,   TZepDma::TabellaE1,
-                              TZepDma::TabellaV1, TZepDma::TabellaEvE0, TZepDma::TabellaEvV1};
+    const QStringList nomi = {layouts::TD0_ANAG::Tabella,           layouts::TE0_RETR::Tabella,
+                              layouts::TE1_FONDIPENSIONE::Tabella,  layouts::TV1_RETR::Tabella,
+                              layouts::TEV_ENTEVERSANTEE0::Tabella, layouts::TEV_ENTEVERSANTEV1::Tabella};
     const QList<TfrZepDatiDenuncia *> frames = Frames();
     for (int i = 0; i < nomi.size(); ++i) {
         m_tabelle.push_back(std::make_unique<TZepTabellaDenuncia>(store, nomi[i]));

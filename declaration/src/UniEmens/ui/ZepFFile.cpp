@@ -1,5 +1,6 @@
 #include "ZepFFile.h"
 
+#include "ZepULayoutNomi.h"
 #include "ZepCDenunciaAziendale.h"
 #include "ZepRDenunciaAzieldale.h"
 #include "ZepUMainState.h"
@@ -34,7 +35,7 @@ TfmZepFile::TfmZepFile(QWidget *owner) : TfmZepFileBase(owner)
     rgScelta = CreaPaginaScelta(QStringLiteral("rgScelta"), {});
 
     // Page 1: the company declaration, saved after every post and delete.
-    m_tabellaAziendale = std::make_unique<TZepTabellaDenuncia>(store, TZepDenunciaAziendale::Tabella);
+    m_tabellaAziendale = std::make_unique<TZepTabellaDenuncia>(store, layouts::TEMA_DENAZIENDALE::Tabella);
     tsDenAz = new QWidget;
     auto *l1 = new QVBoxLayout(tsDenAz);
     frZepDenunciaAziendale1 = new TfrZepDenunciaAziendale(tsDenAz);
