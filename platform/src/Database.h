@@ -168,8 +168,10 @@ public:
 
     // For an error of the archive itself (EDatabaseError::archiveFailure()):
     // what the user is told, the cause first (disk full, connection lost,
-    // damaged archive, other I/O error), then the engine's words.
-    static QString archiveFailureMessage(const EDatabaseError &error);
+    // damaged archive, other I/O error), then the engine's words. A damaged
+    // archive is named (`archive`, when given) and sent to a backup and
+    // restore.
+    static QString archiveFailureMessage(const EDatabaseError &error, const QString &archive = {});
 
     // Whether an error's message is the engine's refusal of a write to a row
     // that another connection changed and committed (or holds) meanwhile:

@@ -13,6 +13,8 @@
 #include "UqQueryCollection.h"
 #include "UqTransaction.h"
 
+#include <QDir>
+
 #include <vector>
 
 using platform::Bookmark;
@@ -336,15 +338,19 @@ TwunFiscImpMultiSelect::EsitoPersona TwunFiscImpMultiSelect::ImportaPersona()
                 }
                 Ripristina(copie);
             };
-            // The archive itself failed (disk full, I/O, connection lost), or a
-            // file of the installation could not be written (the tables of the
-            // local-file form): not this person's data, and every later person
-            // would fail the same way. The person is undone and the run ends,
-            // saying why.
+            // The archive itself failed (disk full, I/O, connection lost) or is
+            // damaged (a table or column its statements name missing, a page
+            // that reads wrong: the engine's codes say so), or a file of the
+            // installation could not be written (the tables of the local-file
+            // form): not this person's data, and every later person would fail
+            // the same way. The person is undone and the run ends, saying why
+            // once, naming a damaged archive.
             const auto *archivio = dynamic_cast<const platform::EDatabaseError *>(&e);
             const auto *file = dynamic_cast<const platform::EWriteError *>(&e);
             if ((archivio && archivio->archiveFailure()) || file) {
-                QString testo = file ? file->message() : platform::Database::archiveFailureMessage(*archivio);
+                QString testo = file ? file->message()
+                                     : platform::Database::archiveFailureMessage(
+                                         *archivio, QDir::toNativeSeparators(Connessione().settings().database));
                 try {
                     annulla();
                 } catch (const std::exception &a) {

@@ -464,6 +464,36 @@ TEST_P(LoopArchiveErrors, NameThePersonOnlyWhenTheFaultIsItsData)
 INSTANTIATE_TEST_SUITE_P(Persona, LoopArchiveErrors, ::testing::ValuesIn(ErroriDellArchivio),
                          [](const ::testing::TestParamInfo<ErroreDellArchivio> &info) { return info.param.nome; });
 
+// A damaged archive (a column the import's statement of the compensation
+// names gone, as a damaged row of the archive's catalogue of tables leaves
+// it) is no person's data: one message names the archive as damaged and
+// sends to the backup and restore, and the run ends at the first person.
+TEST_F(LoopOnDemo, ADamagedArchiveEndsTheRunAtOnceBlamingNoPerson)
+{
+    ASSERT_TRUE(imp.Prepara());
+    ASSERT_GT(imp.xqcMultiSelect.recordCount(), 2);
+    imp.NomeFileTabella = dir.filePath("TABELLA.cds");
+    struct Guasto {
+        Guasto() { db().execute("ALTER TABLE TACOM_COMPENSI ALTER COLUMN LACOMANTICIPOIVC TO LACOMGUASTA"); }
+        ~Guasto() { db().execute("ALTER TABLE TACOM_COMPENSI ALTER COLUMN LACOMGUASTA TO LACOMANTICIPOIVC"); }
+    } guasto;
+    Notifica notifica;
+    imp.SetNotifica(&notifica);
+
+    const TwunFiscImpMultiSelect::Esito esito = imp.Importa();
+    EXPECT_TRUE(esito.interrotto);
+    EXPECT_EQ(esito.importati, 0);
+    EXPECT_EQ(notifica.avanzamenti.size(), 1);
+    ASSERT_EQ(notifica.messaggi.size(), 2) << notifica.messaggi.join("\n---\n").toStdString();
+    const QString &testo = notifica.messaggi.first();
+    EXPECT_TRUE(testo.startsWith(QStringLiteral("L'archivio \"%1\" risulta danneggiato")
+                                     .arg(QDir::toNativeSeparators(db().settings().database))))
+        << testo.toStdString();
+    EXPECT_TRUE(testo.contains("gbak") && testo.contains("LACOMANTICIPOIVC")) << testo.toStdString();
+    EXPECT_TRUE(testo.endsWith(TwunFiscImpMultiSelect::MsgInterrotta)) << testo.toStdString();
+    EXPECT_EQ(notifica.messaggi.last(), TwunFiscImpMultiSelect::MsgFineOperazione);
+}
+
 // Another workstation importing the month: the run says who holds it and
 // waits, showing it, then imports once the other is done; or, stopped
 // while waiting, imports nothing.
