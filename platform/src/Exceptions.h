@@ -98,6 +98,18 @@ public:
     const QList<qint64> &engineCodes() const { return m_engineCodes; }
     const QString &sqlState() const { return m_sqlState; }
     bool hasEngineCode(qint64 code) const { return m_engineCodes.contains(code); }
+    // A number beyond what the archive's arithmetic holds (SQLSTATE 22003:
+    // an integer or numeric overflow, a value out of range): a value the
+    // statement computed or wrote is too large.
+    bool numericOverflow() const
+    {
+        return m_sqlState == QLatin1String("22003") || hasEngineCode(IntegerOverflowCode)
+               || hasEngineCode(NumericOutOfRangeCode);
+    }
+    // The engine's codes of those (isc_exception_integer_overflow,
+    // isc_numeric_out_of_range).
+    static constexpr qint64 IntegerOverflowCode = 335544779;
+    static constexpr qint64 NumericOutOfRangeCode = 335544916;
 
 private:
     Cause m_cause;

@@ -464,6 +464,11 @@ QString statusExplanation(const intptr_t *errors, EDatabaseError::Cause cause, c
                               "concederli, o indicare nel file di connessione un utente che li abbia.");
     case EDatabaseError::Cause::Statement: break;
     }
+    static_assert(EDatabaseError::IntegerOverflowCode == isc_exception_integer_overflow
+                  && EDatabaseError::NumericOutOfRangeCode == isc_numeric_out_of_range);
+    if (EDatabaseError(text, cause, statusCodes(errors), statusSqlState(errors)).numericOverflow())
+        return QStringLiteral("Un valore dell'operazione supera i limiti dei calcoli dell'archivio: l'operazione non è "
+                              "stata eseguita.");
     if (refusesData(errors))
         return QStringLiteral("L'archivio non accetta un dato dell'operazione (mancante, troppo lungo, fuori dai "
                               "limiti, non valido o riferito a dati che non ci sono): l'operazione non è stata "
