@@ -14,6 +14,11 @@
 #include <QStringDecoder>
 #include <optional>
 
+#include <ibase.h>
+#include <iberror.h>
+
+#include <algorithm>
+
 namespace platform {
 
 namespace {
@@ -255,6 +260,24 @@ QString Database::openErrorMessage(const ConnectionSettings &settings, const QSt
     if (has("unable to complete network request") || has("connection refused") || has("failed to establish"))
         return head + QStringLiteral("il server del database non risponde.");
     return head + QStringLiteral("\n") + engineText;
+}
+
+QString Database::openErrorSetting(const ConnectionSettings &settings, const EDatabaseError &error)
+{
+    const auto has = [&](std::initializer_list<qint64> codes) {
+        return std::any_of(codes.begin(), codes.end(), [&](qint64 c) { return error.hasEngineCode(c); });
+    };
+    if (has({isc_login, isc_login_error}))
+        return QStringLiteral("l'utente e la password (User= e Password=)");
+    if (has({isc_network_error, isc_net_connect_err, isc_net_lookup_err, isc_net_connect_listen_err, isc_unavailable}))
+        return QStringLiteral("il server e la porta dell'archivio (Database=)");
+    // A local file the engine cannot attach as an archive (SQLSTATE 08001:
+    // too short, not one) is another file than the archive.
+    if (has({isc_io_open_err, isc_bad_db_format, isc_wrong_ods})
+        || (!settings.isRemote()
+            && (!QFileInfo::exists(settings.database) || error.sqlState() == QLatin1String("08001"))))
+        return QStringLiteral("il percorso dell'archivio (Database=)");
+    return {};
 }
 
 void Database::open()
