@@ -13,9 +13,6 @@
 #include <QElapsedTimer>
 #include <QThread>
 
-#include <atomic>
-#include <thread>
-
 using platform::Database;
 
 namespace {
@@ -123,37 +120,35 @@ TEST_F(PeriodImportTest, TheRowFreeWithoutItsBatonIsNoPeriodToTake)
 
 TEST_F(PeriodImportTest, AWorkstationFindingTheMonthHeldIsToldBeforeItWaits)
 {
-    // The holder gives the month back while the other workstation waits on
-    // its row (the engine's monitoring shows that one's locking statement
-    // running), as a short import ends within an attempt's wait: the other
-    // was told already, then takes the month.
+    // A short import may end within one attempt's wait: the other
+    // workstation is told before it waits at all (the engine counts no lock
+    // wait of any connection when it is told), then takes the month once
+    // given back.
     auto prima = std::make_unique<TTovDBCdsImportazione>(tdb.db(), QStringLiteral("zep"), 2026, 12);
     ASSERT_TRUE(prima->Prendi());
     Database spia(tdb.settings());
     spia.open();
-    std::atomic<bool> fine{false};
-    std::thread titolare([&] {
+    const auto attese = [&] {
         platform::SqlQuery q(spia);
-        q.setSql(QStringLiteral("SELECT COUNT(*) FROM MON$STATEMENTS WHERE MON$STATE = 1 AND MON$ATTACHMENT_ID <> "
-                                "CURRENT_CONNECTION AND MON$SQL_TEXT CONTAINING 'WITH LOCK'"));
-        // Seen twice in a row: an attempt that does not wait is over sooner.
-        for (int visto = 0; visto < 2 && !fine;) {
-            q.open();
-            visto = q.value(0).toInt() > 0 ? visto + 1 : 0;
-            q.close();
-            QThread::msleep(20);
-        }
-        prima.reset();
-    });
+        q.setSql(QStringLiteral("SELECT COALESCE(SUM(R.MON$RECORD_WAITS), 0) FROM MON$ATTACHMENTS A JOIN "
+                                "MON$RECORD_STATS R ON R.MON$STAT_ID = A.MON$STAT_ID"));
+        q.open();
+        return q.value(0).toInt();
+    };
+    ASSERT_EQ(attese(), 0);
     TTovDBCdsImportazione seconda(altra, QStringLiteral("zep"), 2026, 12);
     QStringList avvisi;
-    int domande = 0;
-    const bool presa = seconda.Attendi([&](const QString &m) { avvisi << m; }, [&] { return ++domande > 100; });
-    fine = true;
-    titolare.join();
-    EXPECT_TRUE(presa);
+    int atteseAllAvviso = -1;
+    EXPECT_TRUE(seconda.Attendi(
+        [&](const QString &m) {
+            avvisi << m;
+            atteseAllAvviso = attese();
+            prima.reset();
+        },
+        [] { return false; }));
     ASSERT_EQ(avvisi.size(), 1);
     EXPECT_TRUE(avvisi.first().startsWith(QStringLiteral("Un'altra postazione sta importando il mese 12/2026 in questo "
                                                          "archivio: ")))
         << avvisi.first().toStdString();
+    EXPECT_EQ(atteseAllAvviso, 0);
 }
