@@ -79,7 +79,7 @@ void TdmUqConnection::ShowOpenFailure(const std::exception &error) const
         }
         UqShowError(database->message()
                     + QStringLiteral("\n\nControllare %1 nel file di configurazione della connessione \"%2\".")
-                          .arg(setting, QDir::toNativeSeparators(m_settingsFile)));
+                          .arg(setting, QDir::toNativeSeparators(QDir::cleanPath(m_settingsFile))));
         return;
     }
     const ConnectionSettings &s = m_db->settings();
