@@ -55,6 +55,11 @@ TTovQueryText &TovQueryText()
 
 void TTovQueryText::LoadQueries(const QString &fileName)
 {
+    // A catalogue that fails to load keeps no certificate, and is the file
+    // the certificate's message names.
+    m_catalogueFileName = fileName;
+    m_certificate.clear();
+    m_certificateFileName.clear();
     platform::DataSetFile::loadFromFile(*this, fileName, platform::DataSetFileFormat::Binary);
     if (m_checkCertificate) {
         m_certificate = TTovCert::FileCertificate(fileName);
@@ -282,6 +287,15 @@ QString TTovQueryText::CheckProgramMessage(const QString &title, const TovProgra
         QString message = QStringLiteral("Certificato query non trovato od errato.");
         if (!title.isEmpty())
             message += platform::format(QStringLiteral(" Aggiornare il programma \"%s\""), title);
+        // The file to put right, after the message: the certificate beside
+        // the catalogue loaded, or the catalogue that could not be loaded.
+        if (!m_certificateFileName.isEmpty())
+            message += CrLf + QStringLiteral("File del certificato: ")
+                       + QDir::toNativeSeparators(m_certificateFileName);
+        else
+            message += CrLf + QStringLiteral("Catalogo delle query non caricato: ")
+                       + QDir::toNativeSeparators(m_catalogueFileName.isEmpty() ? CatalogueFileName()
+                                                                                : m_catalogueFileName);
         return message;
     }
 

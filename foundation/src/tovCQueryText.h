@@ -109,7 +109,10 @@ public:
     // raised. The program is the running one.
     bool CheckProgram(const QString &title);
     // The same check for a given program, without showing anything: the
-    // empty text when it passes, else the message CheckProgram shows.
+    // empty text when it passes, else the message CheckProgram shows. A
+    // failed certificate's message names, on a line after it, the
+    // certificate file ("File del certificato: ...") or the catalogue that
+    // could not be loaded ("Catalogo delle query non caricato: ...").
     QString CheckProgramMessage(const QString &title, const TovProgramInfo &program);
     // Which text a failed version check shows (Standard unless the program
     // is `zep`).
@@ -141,6 +144,7 @@ private:
 
     QString m_certificate;
     QString m_certificateFileName;
+    QString m_catalogueFileName; // the last one LoadQueries was given
     QString m_lastOperation;
     bool m_checkCertificate = false;
     TovVersionMessage m_versionMessage = TovVersionMessage::Standard;

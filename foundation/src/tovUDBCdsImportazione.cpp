@@ -215,6 +215,11 @@ void TTovDBCdsImportazione::ApriConnessione()
 
 bool TTovDBCdsImportazione::Prendi()
 {
+    return Prova(AttesaSecondi);
+}
+
+bool TTovDBCdsImportazione::Prova(int attesaSecondi)
+{
     if (m_stato)
         return true;
     const QString k = Chiave();
@@ -228,6 +233,7 @@ bool TTovDBCdsImportazione::Prendi()
     ApriConnessione();
     Database &db = *m_connessione;
     Database &testimone = *m_testimone;
+    db.setLockTimeout(attesaSecondi);
     CreaRighe(db, m_programma, m_anno, m_mese);
     // The row, then the baton: both, or the period is another's.
     if (!BloccaRiga(db, m_programma, m_anno, m_mese))
@@ -258,6 +264,8 @@ bool TTovDBCdsImportazione::Prendi()
         return false;
     }
     testimone.commit();
+    // Its renewals wait for the row as an attempt does.
+    db.setLockTimeout(AttesaSecondi);
     auto stato = std::make_shared<Stato>();
     stato->rinnovo.start();
     stato->chiave = k;
@@ -280,7 +288,11 @@ bool TTovDBCdsImportazione::Attendi(const std::function<void(const QString &)> &
     bool avvisato = false;
     int riprovato = 0;
     for (;;) {
-        if (Prendi())
+        // Until the user is told, an attempt does not wait: a period another
+        // workstation holds is said at once, even when the other ends a
+        // moment later (a short import ended within one attempt's wait, and
+        // the wait went unexplained).
+        if (Prova(avvisato ? AttesaSecondi : 0))
             return true;
         if (!avvisato) {
             // A holder giving the period back empties its record first: one

@@ -58,7 +58,7 @@ public:
     bool Presa() const { return m_stato != nullptr; }
     // Takes the period, waiting as long as another workstation holds it:
     // `avviso` is told once, with MsgAltraPostazione(), when the first
-    // attempt finds it taken; `fermare` is asked before each new attempt
+    // attempt (which does not wait) finds it taken; `fermare` is asked before each new attempt
     // (about once a second) and true gives up. True once taken.
     bool Attendi(const std::function<void(const QString &)> &avviso, const std::function<bool()> &fermare);
     // Gives the period back (the record of who held it emptied); harmless
@@ -93,6 +93,9 @@ private:
     struct Stato;
     QString Chiave() const;
     QString Messaggio(const QString &titolare) const;
+    // One attempt, waiting at most `attesaSecondi` (0: not at all) for a
+    // period another workstation holds.
+    bool Prova(int attesaSecondi);
     void ApriConnessione();
 
     platform::Database &m_archivio;

@@ -14,6 +14,11 @@
 #include <QStringDecoder>
 #include <optional>
 
+#include <ibase.h>
+#include <iberror.h>
+
+#include <algorithm>
+
 namespace platform {
 
 namespace {
@@ -257,6 +262,24 @@ QString Database::openErrorMessage(const ConnectionSettings &settings, const QSt
     return head + QStringLiteral("\n") + engineText;
 }
 
+QString Database::openErrorSetting(const ConnectionSettings &settings, const EDatabaseError &error)
+{
+    const auto has = [&](std::initializer_list<qint64> codes) {
+        return std::any_of(codes.begin(), codes.end(), [&](qint64 c) { return error.hasEngineCode(c); });
+    };
+    if (has({isc_login, isc_login_error}))
+        return QStringLiteral("l'utente e la password (User= e Password=)");
+    if (has({isc_network_error, isc_net_connect_err, isc_net_lookup_err, isc_net_connect_listen_err, isc_unavailable}))
+        return QStringLiteral("il server e la porta dell'archivio (Database=)");
+    // A local file the engine cannot attach as an archive (SQLSTATE 08001:
+    // too short, not one) is another file than the archive.
+    if (has({isc_io_open_err, isc_bad_db_format, isc_wrong_ods})
+        || (!settings.isRemote()
+            && (!QFileInfo::exists(settings.database) || error.sqlState() == QLatin1String("08001"))))
+        return QStringLiteral("il percorso dell'archivio (Database=)");
+    return {};
+}
+
 void Database::open()
 {
     if (isOpen())
@@ -287,7 +310,7 @@ void Database::attach()
         m_attachment = std::make_unique<fb::Attachment>(o);
     } catch (const EDatabaseError &e) {
         m_attachment.reset();
-        throw EDatabaseError(openErrorMessage(m_settings, e.message()), e.cause());
+        throw EDatabaseError(openErrorMessage(m_settings, e.message()), e);
     }
 }
 
@@ -322,7 +345,7 @@ void Database::markOpen()
             throw EDatabaseError(QStringLiteral("L'archivio \"%1\" non è stato chiuso dall'ultimo programma che lo "
                                                 "ha usato, e non è stato possibile ripararlo:\n%2")
                                      .arg(name, e.message()),
-                                 e.cause());
+                                 e);
         }
         // Damage the mending cannot reach: working on would build on it.
         if (repair.remaining.hasErrors()) {
@@ -424,7 +447,7 @@ void Database::startTransaction()
         m_transaction = std::make_unique<fb::Transaction>(*m_attachment, o);
     } catch (const EDatabaseError &e) {
         m_transaction.reset();
-        throw EDatabaseError(QStringLiteral("Impossibile avviare la transazione: %1").arg(e.message()), e.cause());
+        throw EDatabaseError(QStringLiteral("Impossibile avviare la transazione: %1").arg(e.message()), e);
     }
 }
 
@@ -462,7 +485,7 @@ void Database::commit()
         // would not roll back is freed only with the connection.
         if (transaction->stuck())
             abandon();
-        throw EDatabaseError(QStringLiteral("Impossibile confermare la transazione: %1").arg(e.message()), e.cause());
+        throw EDatabaseError(QStringLiteral("Impossibile confermare la transazione: %1").arg(e.message()), e);
     }
 }
 
@@ -474,7 +497,7 @@ void Database::commitRetaining()
     try {
         m_transaction->commitRetaining();
     } catch (const EDatabaseError &e) {
-        throw EDatabaseError(QStringLiteral("Impossibile confermare la transazione: %1").arg(e.message()), e.cause());
+        throw EDatabaseError(QStringLiteral("Impossibile confermare la transazione: %1").arg(e.message()), e);
     }
 }
 
@@ -489,7 +512,7 @@ void Database::rollback()
         transaction->rollback();
     } catch (const EDatabaseError &e) {
         abandon();
-        throw EDatabaseError(QStringLiteral("Impossibile annullare la transazione: %1").arg(e.message()), e.cause());
+        throw EDatabaseError(QStringLiteral("Impossibile annullare la transazione: %1").arg(e.message()), e);
     }
 }
 
@@ -517,7 +540,7 @@ void Database::execute(const QString &sql)
             own->commit();
         }
     } catch (const EDatabaseError &e) {
-        throw EDatabaseError(e.message() + QStringLiteral("\n") + sql.trimmed(), e.cause());
+        throw EDatabaseError(e.message() + QStringLiteral("\n") + sql.trimmed(), e);
     }
 }
 
@@ -597,13 +620,15 @@ Database &Database::requireGlobal()
     return *g_global;
 }
 
-QString Database::archiveFailureMessage(const EDatabaseError &error)
+QString Database::archiveFailureMessage(const EDatabaseError &error, const QString &archive)
 {
     // The engine's errors carry the cause already, after any prefix of the
-    // operation that met them: it is put first.
-    const QString cause = fb::archiveExplanation(error.message());
+    // operation that met them: it is put first (a damaged archive's naming
+    // the archive).
+    const QString given = error.damaged() ? fb::damageExplanation() : fb::archiveExplanation(error.message());
+    const QString cause = error.damaged() ? fb::damageExplanation(archive) : given;
     QString rest = error.message();
-    rest.remove(cause + QStringLiteral("\n\n"));
+    rest.remove(given + QStringLiteral("\n\n"));
     return cause + QStringLiteral("\n\n") + rest;
 }
 

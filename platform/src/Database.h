@@ -165,11 +165,20 @@ public:
 
     // The user's message for a failed open, from the engine's error text.
     static QString openErrorMessage(const ConnectionSettings &settings, const QString &engineText);
+    // What of the connection settings a failed open (`error`, raised by
+    // open()) asks to correct, in words that name the connection file's
+    // keys: the archive's path ("Database="; a local file that is not there
+    // or is no archive, a path the server cannot open), its server or port
+    // (no answer from it), the user and password (refused). Empty when the
+    // settings are not at fault (the archive in use, damaged, ...).
+    static QString openErrorSetting(const ConnectionSettings &settings, const EDatabaseError &error);
 
     // For an error of the archive itself (EDatabaseError::archiveFailure()):
     // what the user is told, the cause first (disk full, connection lost,
-    // damaged archive, other I/O error), then the engine's words.
-    static QString archiveFailureMessage(const EDatabaseError &error);
+    // damaged archive, other I/O error), then the engine's words. A damaged
+    // archive is named (`archive`, when given) and sent to a backup and
+    // restore.
+    static QString archiveFailureMessage(const EDatabaseError &error, const QString &archive = {});
 
     // Whether an error's message is the engine's refusal of a write to a row
     // that another connection changed and committed (or holds) meanwhile:

@@ -88,8 +88,7 @@ void DatabaseCreator::setForcedWrites(const ConnectionSettings &settings, bool o
         attachment.detach();
     } catch (const EDatabaseError &e) {
         throw EDatabaseError(
-            QStringLiteral("Impossibile impostare la scrittura del database \"%1\":\n%2").arg(name, e.message()),
-            e.cause());
+            QStringLiteral("Impossibile impostare la scrittura del database \"%1\":\n%2").arg(name, e.message()), e);
     }
 }
 
@@ -161,8 +160,7 @@ ValidationReport validation(const ConnectionSettings &settings, bool mend)
         return r;
     } catch (const EDatabaseError &e) {
         throw EDatabaseError(
-            QStringLiteral("Impossibile verificare il database \"%1\":\n%2").arg(nameOf(settings), e.message()),
-            e.cause());
+            QStringLiteral("Impossibile verificare il database \"%1\":\n%2").arg(nameOf(settings), e.message()), e);
     }
 }
 
@@ -181,7 +179,7 @@ void rebuildIndex(const ConnectionSettings &settings, const QString &index)
     } catch (const EDatabaseError &e) {
         throw EDatabaseError(QStringLiteral("Impossibile ricostruire l'indice %1 del database \"%2\":\n%3")
                                  .arg(index, nameOf(settings), e.message()),
-                             e.cause());
+                             e);
     }
 }
 
@@ -201,8 +199,7 @@ void DatabaseCreator::sweep(const ConnectionSettings &settings)
         attachment.detach();
     } catch (const EDatabaseError &e) {
         throw EDatabaseError(
-            QStringLiteral("Impossibile ripulire il database \"%1\":\n%2").arg(nameOf(settings), e.message()),
-            e.cause());
+            QStringLiteral("Impossibile ripulire il database \"%1\":\n%2").arg(nameOf(settings), e.message()), e);
     }
 }
 
@@ -223,8 +220,7 @@ QStringList DatabaseCreator::faultyIndexes(const ConnectionSettings &settings)
         lines = fb::checkTablesAndIndexes(o);
     } catch (const EDatabaseError &e) {
         throw EDatabaseError(
-            QStringLiteral("Impossibile verificare il database \"%1\":\n%2").arg(nameOf(settings), e.message()),
-            e.cause());
+            QStringLiteral("Impossibile verificare il database \"%1\":\n%2").arg(nameOf(settings), e.message()), e);
     }
     // "Relation 134 (TFIS_DATIFISCALI)" opens a table, "Index 1
     // (PK_TFIS_DATIFISCALI)" names one of its indexes, and an "Error:" or
@@ -364,15 +360,13 @@ void DatabaseCreator::createDatabaseFile(const ConnectionSettings &settings, int
     try {
         attachment = std::make_unique<fb::Attachment>(o);
     } catch (const EDatabaseError &e) {
-        throw EDatabaseError(QStringLiteral("Impossibile creare il database \"%1\":\n%2").arg(name, e.message()),
-                             e.cause());
+        throw EDatabaseError(QStringLiteral("Impossibile creare il database \"%1\":\n%2").arg(name, e.message()), e);
     }
     try {
         attachment->detach();
     } catch (const EDatabaseError &e) {
         throw EDatabaseError(
-            QStringLiteral("Impossibile chiudere il database appena creato \"%1\":\n%2").arg(name, e.message()),
-            e.cause());
+            QStringLiteral("Impossibile chiudere il database appena creato \"%1\":\n%2").arg(name, e.message()), e);
     }
 }
 

@@ -2,6 +2,7 @@
 // Exception classes of the platform and of the framework the programs were
 // designed against. Every failure travels as one of these; messages are the
 // user's Italian texts and are shown as they stand.
+#include <QList>
 #include <QString>
 #include <exception>
 
@@ -64,19 +65,56 @@ public:
         // again from its start.
         Conflict,
         // The archive itself: disk full or another I/O error, the connection
-        // lost or shut down, an engine consistency error. Nothing a record's
-        // data can mend; whatever runs must end and say so.
-        Archive
+        // lost or shut down. Nothing a record's data can mend; whatever runs
+        // must end and say so.
+        Archive,
+        // The archive is damaged: a table or column the program's statements
+        // name is not there (a damaged row of its catalogue of tables), a
+        // page that reads wrong or fails its checksum, an engine consistency
+        // check. No record's data causes it, and every later record would
+        // meet it: whatever runs must end, and the archive be rebuilt by a
+        // backup and restore.
+        Damaged
     };
-    explicit EDatabaseError(QString message, Cause cause = Cause::Statement)
-        : Exception(std::move(message)), m_cause(cause)
+    explicit EDatabaseError(QString message, Cause cause = Cause::Statement, QList<qint64> engineCodes = {},
+                            QString sqlState = {})
+        : Exception(std::move(message)), m_cause(cause), m_engineCodes(std::move(engineCodes)),
+          m_sqlState(std::move(sqlState))
+    {
+    }
+    // Another message for the same failure: its cause and the engine's codes
+    // kept.
+    EDatabaseError(QString message, const EDatabaseError &same)
+        : Exception(std::move(message)), m_cause(same.m_cause), m_engineCodes(same.m_engineCodes),
+          m_sqlState(same.m_sqlState)
     {
     }
     Cause cause() const { return m_cause; }
-    bool archiveFailure() const { return m_cause == Cause::Archive; }
+    // The archive failed, or is damaged: nothing of a record's data.
+    bool archiveFailure() const { return m_cause == Cause::Archive || m_cause == Cause::Damaged; }
+    bool damaged() const { return m_cause == Cause::Damaged; }
+    // The engine's error codes (its status vector's, in order) and its
+    // SQLSTATE ("42S22"); none for a failure the program raised itself.
+    const QList<qint64> &engineCodes() const { return m_engineCodes; }
+    const QString &sqlState() const { return m_sqlState; }
+    bool hasEngineCode(qint64 code) const { return m_engineCodes.contains(code); }
+    // A number beyond what the archive's arithmetic holds (SQLSTATE 22003:
+    // an integer or numeric overflow, a value out of range): a value the
+    // statement computed or wrote is too large.
+    bool numericOverflow() const
+    {
+        return m_sqlState == QLatin1String("22003") || hasEngineCode(IntegerOverflowCode)
+               || hasEngineCode(NumericOutOfRangeCode);
+    }
+    // The engine's codes of those (isc_exception_integer_overflow,
+    // isc_numeric_out_of_range).
+    static constexpr qint64 IntegerOverflowCode = 335544779;
+    static constexpr qint64 NumericOutOfRangeCode = 335544916;
 
 private:
     Cause m_cause;
+    QList<qint64> m_engineCodes;
+    QString m_sqlState;
 };
 
 // A file could not be written (its disk full, no permission, its folder

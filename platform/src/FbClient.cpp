@@ -121,7 +121,8 @@ public:
         if (text.isEmpty())
             text = QStringLiteral("errore sconosciuto del database");
         const EDatabaseError::Cause cause = statusCause(errors);
-        return EDatabaseError(prefix + statusExplanation(errors, cause, text) + QStringLiteral("\n\n") + text, cause);
+        return EDatabaseError(prefix + statusExplanation(errors, cause, text) + QStringLiteral("\n\n") + text, cause,
+                              statusCodes(errors), statusSqlState(errors));
     }
     void check(const QString &prefix = {}) const
     {
@@ -298,11 +299,41 @@ QString statusText(const intptr_t *errors)
     return text;
 }
 
+QList<qint64> statusCodes(const intptr_t *errors)
+{
+    QList<qint64> codes;
+    for (const intptr_t *p = errors; p && *p != isc_arg_end;) {
+        const intptr_t tag = *p++;
+        if (tag == isc_arg_gds)
+            codes << qint64(*p);
+        p += tag == isc_arg_cstring ? 2 : 1;
+    }
+    return codes;
+}
+
+QString statusSqlState(const intptr_t *errors)
+{
+    if (!errors || *errors == isc_arg_end)
+        return {};
+    char state[6] = {};
+    fb_sqlstate(state, errors);
+    return QString::fromLatin1(state, qstrnlen(state, sizeof state - 1));
+}
+
 EDatabaseError::Cause statusCause(const intptr_t *errors)
 {
     auto cause = EDatabaseError::Cause::Statement;
     if (!errors)
         return cause;
+    // The archive damaged: a table, a column or a procedure its statements
+    // name is not there (the program's statements are the archive's own,
+    // certified with it, so a missing one is a damaged row of its catalogue
+    // of tables), a page that reads wrong, an engine consistency check. The
+    // SQLSTATE tells what the codes may not: an object unknown, data
+    // corrupted, an internal error.
+    const QString state = statusSqlState(errors);
+    if (state == QLatin1String("42S02") || state == QLatin1String("42S22") || state == QLatin1String("XX001"))
+        return EDatabaseError::Cause::Damaged;
     for (const intptr_t *p = errors; *p != isc_arg_end;) {
         const intptr_t tag = *p++;
         if (tag == isc_arg_gds) {
@@ -319,10 +350,15 @@ EDatabaseError::Cause statusCause(const intptr_t *errors)
             case isc_shutdown:
             case isc_shutinprog:
             case isc_att_shutdown:
+            case isc_bad_db_handle: return EDatabaseError::Cause::Archive;
             case isc_bug_check:
             case isc_db_corrupt:
             case isc_badpage:
-            case isc_bad_db_handle: return EDatabaseError::Cause::Archive;
+            case isc_bad_checksum:
+            case isc_page_type_err:
+            case isc_dsql_field_err:
+            case isc_dsql_relation_err:
+            case isc_dsql_procedure_err: return EDatabaseError::Cause::Damaged;
             case isc_deadlock:
             case isc_lock_conflict:
             case isc_update_conflict:
@@ -399,10 +435,21 @@ QString archiveExplanation(const QString &engineText)
     return QStringLiteral("Errore di lettura o scrittura dell'archivio.");
 }
 
+QString damageExplanation(const QString &archive)
+{
+    return QStringLiteral("L'archivio%1 risulta danneggiato (una tabella o una colonna che il programma usa non vi si "
+                          "trova, o una sua pagina non si legge come dovrebbe): non dipende dai dati trattati, e "
+                          "l'operazione è stata interrotta. Farne una copia e ripristinarlo in un nuovo file con gbak "
+                          "(copia di sicurezza e ripristino), come dicono le istruzioni dell'archivio, prima di "
+                          "continuare.")
+        .arg(archive.isEmpty() ? QString() : QStringLiteral(" \"%1\"").arg(archive));
+}
+
 QString statusExplanation(const intptr_t *errors, EDatabaseError::Cause cause, const QString &text)
 {
     switch (cause) {
     case EDatabaseError::Cause::Archive: return archiveExplanation(text);
+    case EDatabaseError::Cause::Damaged: return damageExplanation();
     case EDatabaseError::Cause::Conflict:
         return QStringLiteral("Un'altra postazione sta modificando, o ha appena modificato, gli stessi dati "
                               "dell'archivio: l'operazione non è stata eseguita. Ripeterla tra poco, quando l'altra "
@@ -417,6 +464,11 @@ QString statusExplanation(const intptr_t *errors, EDatabaseError::Cause cause, c
                               "concederli, o indicare nel file di connessione un utente che li abbia.");
     case EDatabaseError::Cause::Statement: break;
     }
+    static_assert(EDatabaseError::IntegerOverflowCode == isc_exception_integer_overflow
+                  && EDatabaseError::NumericOutOfRangeCode == isc_numeric_out_of_range);
+    if (EDatabaseError(text, cause, statusCodes(errors), statusSqlState(errors)).numericOverflow())
+        return QStringLiteral("Un valore dell'operazione supera i limiti dei calcoli dell'archivio: l'operazione non è "
+                              "stata eseguita.");
     if (refusesData(errors))
         return QStringLiteral("L'archivio non accetta un dato dell'operazione (mancante, troppo lungo, fuori dai "
                               "limiti, non valido o riferito a dati che non ci sono): l'operazione non è stata "

@@ -96,11 +96,17 @@ private:
 // arguments of IStatus::getErrors).
 QString statusText(const intptr_t *errors);
 EDatabaseError::Cause statusCause(const intptr_t *errors);
+// Its error codes (the isc_arg_gds entries, in order) and its SQLSTATE.
+QList<qint64> statusCodes(const intptr_t *errors);
+QString statusSqlState(const intptr_t *errors);
 // What the user is told first of an engine error, in Italian: what happened
 // and what to do; the engine's text follows it in the error's message.
 QString statusExplanation(const intptr_t *errors, EDatabaseError::Cause cause, const QString &text);
 // The same for an error of the archive itself, from the engine's text.
 QString archiveExplanation(const QString &engineText);
+// The same for a damaged archive (EDatabaseError::Cause::Damaged), naming
+// the archive when given: it is to be backed up and restored.
+QString damageExplanation(const QString &archive = {});
 
 // What to attach to and how.
 struct AttachOptions {

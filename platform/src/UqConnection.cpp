@@ -67,7 +67,19 @@ void TdmUqConnection::ShowOpenFailure(const std::exception &error) const
     // The engine's words when the login is accepted but the user was
     // granted nothing on the archive's tables.
     if (!engine.contains(QLatin1String("no permission for"), Qt::CaseInsensitive)) {
-        UqShowException(error);
+        // A path, server, port, user or password of the connection file the
+        // archive refused: the file to correct is named after the reason.
+        const auto *database = dynamic_cast<const EDatabaseError *>(&error);
+        const QString setting = database && !m_settingsFile.isEmpty()
+                                    ? Database::openErrorSetting(m_db->settings(), *database)
+                                    : QString();
+        if (setting.isEmpty()) {
+            UqShowException(error);
+            return;
+        }
+        UqShowError(database->message()
+                    + QStringLiteral("\n\nControllare %1 nel file di configurazione della connessione \"%2\".")
+                          .arg(setting, QDir::toNativeSeparators(QDir::cleanPath(m_settingsFile))));
         return;
     }
     const ConnectionSettings &s = m_db->settings();

@@ -19,6 +19,9 @@
 #include "UqDialog.h"
 
 #include <QAction>
+#include <QGroupBox>
+#include <QLabel>
+#include <QMap>
 #include <QMdiSubWindow>
 #include <QPlainTextEdit>
 #include <QScrollArea>
@@ -109,6 +112,35 @@ TEST_F(ZepFinestraDma, TheSectionsFollowTheCurrentPersonAndShowNothingWithoutOne
     EXPECT_EQ(Visibili(f->frE0->cdsMain), 0);
     f->cdsMain.cancel();
     EXPECT_TRUE(Messaggi().isEmpty()) << Messaggi().join(" | ").toStdString();
+}
+
+// Both TFR pairs of E0 and V1 are on the page, each under a caption of its
+// own: no amount's caption of a section reads twice.
+TEST_F(ZepFinestraDma, BothTfrPairsAreShownAndNoAmountsCaptionReadsTwice)
+{
+    Persona(Rossi, QStringLiteral("ROSSI"));
+    TfrQuvIscritto *f = Apri()->frIscritto;
+    using Sezione = std::pair<QString, QWidget *>;
+    for (const auto &[sezione, frame] : {Sezione{"E0", f->frE0}, Sezione{"V1", f->frV1}}) {
+        SCOPED_TRACE(sezione.toStdString());
+        QMap<QString, QString> campi; // caption, after its group's title when in one -> field
+        for (const QLabel *l : frame->findChildren<QLabel *>()) {
+            const auto *edit = qobject_cast<const platform::DBEdit *>(l->buddy());
+            if (!edit || !(edit->DataField().startsWith("VP_") || edit->DataField().startsWith("VN_")))
+                continue;
+            const auto *gruppo = qobject_cast<const QGroupBox *>(l->parentWidget());
+            const QString chiave = gruppo ? gruppo->title() + QStringLiteral(": ") + l->text() : l->text();
+            EXPECT_FALSE(campi.contains(chiave))
+                << chiave.toStdString() << " also for " << campi.value(chiave).toStdString();
+            campi.insert(chiave, edit->DataField());
+        }
+        const QString p = sezione == QLatin1String("E0") ? QStringLiteral("VP_E0") : QStringLiteral("VN_V1");
+        const QString g = QStringLiteral("GESTIONI PENSIONISTICHE E PREVIDENZIALI: ");
+        EXPECT_EQ(campi.value(g + "Imponibile TFR"), p + "XXXA37_IMPTFR");
+        EXPECT_EQ(campi.value(g + "Contributo TFR"), p + "XXXA38_CONTFR");
+        EXPECT_EQ(campi.value(g + "Imponibile TFR su ulteriori elementi"), p + "XXXB37_IMPTFRU");
+        EXPECT_EQ(campi.value(g + "Contributo TFR su ulteriori elementi"), p + "XXXB38_CONTFRU");
+    }
 }
 
 TEST_F(ZepFinestraDma, OnAnEmptyTableTheDetailPageWaitsForAPerson)

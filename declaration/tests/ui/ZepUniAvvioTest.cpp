@@ -113,9 +113,13 @@ TEST_F(StartTest, MissingArchiveRefusesTheStartWithItsReasonAndAStatus)
 
         EXPECT_EQ(avvio.Mostra(), 1);
         ASSERT_EQ(services->messages().size(), 2) << services->messageTexts().join(QLatin1Char('\n')).toStdString();
+        // The reason, then the connection file that names the archive.
         EXPECT_EQ(services->messages().at(0).text,
-                  QStringLiteral("Impossibile aprire il database \"%1\": il file non esiste.")
-                      .arg(QDir::toNativeSeparators(inst.archive())));
+                  QStringLiteral(
+                      "Impossibile aprire il database \"%1\": il file non esiste.\n\nControllare il percorso "
+                      "dell'archivio (Database=) nel file di configurazione della connessione \"%2\".")
+                      .arg(QDir::toNativeSeparators(inst.archive()),
+                           QDir::toNativeSeparators(QDir::cleanPath(inst.etc() + QStringLiteral("/Database.ini")))));
         EXPECT_EQ(services->messages().at(1).text, TfmZepMain::MsgDatabaseNonAperto);
         EXPECT_FALSE(QFileInfo::exists(inst.archive()));
         EXPECT_TRUE(services->dialogs().isEmpty());

@@ -70,6 +70,13 @@ protected:
         TTovQueryText compiler;
         compiler.CompileQueries(xml);
     }
+    // The certificate's message, with the title's words when given, naming
+    // the certificate file after it.
+    QString messaggio(const QString &titolo = {}) const
+    {
+        return CertificateMessage + (titolo.isEmpty() ? QString() : " Aggiornare il programma \"" + titolo + "\"")
+               + "\r\nFile del certificato: " + QDir::toNativeSeparators(unxc);
+    }
     QTemporaryDir dir;
     QString xml, cds, unxc;
 };
@@ -89,7 +96,7 @@ TEST_F(CatalogueFiles, CompileWritesTheCatalogueAndACertificateThatPasses)
               QStringLiteral("SELECT 1 FROM T WHERE X < :X"));
     EXPECT_EQ(catalogue.CheckProgramMessage(QStringLiteral("zepUni"), ZepUni), QString());
     // The certificate is kept for one check only.
-    EXPECT_EQ(catalogue.CheckProgramMessage(QString(), ZepUni), CertificateMessage);
+    EXPECT_EQ(catalogue.CheckProgramMessage(QString(), ZepUni), messaggio());
 }
 
 TEST_F(CatalogueFiles, CompileRefusesAMissingTargetButKeepsTheSourceLoaded)
@@ -120,8 +127,7 @@ TEST_F(CatalogueFiles, MissingCertificateFails)
     TTovQueryText catalogue;
     catalogue.SetCheckCertificate(true);
     catalogue.LoadQueries(cds);
-    EXPECT_EQ(catalogue.CheckProgramMessage(QStringLiteral("zepUni"), ZepUni),
-              CertificateMessage + QStringLiteral(" Aggiornare il programma \"zepUni\""));
+    EXPECT_EQ(catalogue.CheckProgramMessage(QStringLiteral("zepUni"), ZepUni), messaggio("zepUni"));
 }
 
 TEST_F(CatalogueFiles, ACatalogueChangedAfterItsCertificateFails)
@@ -140,7 +146,7 @@ TEST_F(CatalogueFiles, ACatalogueChangedAfterItsCertificateFails)
     TTovQueryText catalogue;
     catalogue.SetCheckCertificate(true);
     catalogue.LoadQueries(cds);
-    EXPECT_EQ(catalogue.CheckProgramMessage(QString(), ZepUni), CertificateMessage);
+    EXPECT_EQ(catalogue.CheckProgramMessage(QString(), ZepUni), messaggio());
 }
 
 TEST_F(CatalogueFiles, AChangedCertificateFails)
@@ -152,7 +158,7 @@ TEST_F(CatalogueFiles, AChangedCertificateFails)
     TTovQueryText catalogue;
     catalogue.SetCheckCertificate(true);
     catalogue.LoadQueries(cds);
-    EXPECT_EQ(catalogue.CheckProgramMessage(QString(), ZepUni), CertificateMessage);
+    EXPECT_EQ(catalogue.CheckProgramMessage(QString(), ZepUni), messaggio());
 }
 
 TEST_F(CatalogueFiles, CertificateFailureIsReportedBeforeTheVersion)
@@ -163,7 +169,7 @@ TEST_F(CatalogueFiles, CertificateFailureIsReportedBeforeTheVersion)
     catalogue.SetCheckCertificate(true);
     catalogue.LoadQueries(cds);
     const TovProgramInfo old{QStringLiteral("zepUni"), QStringLiteral("1.0.0"), QStringLiteral("Zep")};
-    EXPECT_EQ(catalogue.CheckProgramMessage(QString(), old), CertificateMessage);
+    EXPECT_EQ(catalogue.CheckProgramMessage(QString(), old), messaggio());
 }
 
 TEST_F(CatalogueFiles, WithTheCheckOffOnlyTheVersionCounts)
@@ -184,7 +190,8 @@ TEST_F(CatalogueFiles, LoadErrorsReachTheCallerAndKeepNoCertificate)
     TTovQueryText catalogue;
     catalogue.SetCheckCertificate(true);
     EXPECT_THROW(catalogue.LoadQueries(cds), platform::EDataSetError);
-    EXPECT_EQ(catalogue.CheckProgramMessage(QString(), ZepUni), CertificateMessage);
+    EXPECT_EQ(catalogue.CheckProgramMessage(QString(), ZepUni),
+              CertificateMessage + "\r\nCatalogo delle query non caricato: " + QDir::toNativeSeparators(cds));
     EXPECT_THROW(catalogue.LoadQueries(dir.filePath(QStringLiteral("none.cds"))), platform::EDataSetError);
 }
 

@@ -13,6 +13,7 @@
 
 #include <QCoreApplication>
 #include <QFileInfo>
+#include <QDir>
 #include <gtest/gtest.h>
 
 using platform::FieldType;
@@ -106,7 +107,9 @@ TEST(CheckProgram, ShowsTheCertificateMessageAndRaisesNothing)
     EXPECT_FALSE(catalogue.CheckProgram(QStringLiteral("zepUni")));
     ASSERT_EQ(services->messages().size(), 1);
     EXPECT_EQ(services->messages().at(0).text,
-              QStringLiteral("Certificato query non trovato od errato. Aggiornare il programma \"zepUni\""));
+              QStringLiteral("Certificato query non trovato od errato. Aggiornare il programma \"zepUni\"\r\n"
+                             "Catalogo delle query non caricato: ")
+                  + QDir::toNativeSeparators(TTovQueryText::CatalogueFileName()));
     EXPECT_EQ(services->messages().at(0).type, platform::MessageType::Error);
 }
 

@@ -7,6 +7,7 @@
 #include "TempDatabase.h"
 #include "tovUExceptions.h"
 
+#include <QDir>
 #include <gtest/gtest.h>
 
 using platform::FieldType;
@@ -316,10 +317,13 @@ TEST_F(QueryTextLookup, EarlierProgramShowsItsOwnVersionText)
 TEST_F(QueryTextLookup, CertificateCheckOnWithNothingLoadedFails)
 {
     catalogue.SetCheckCertificate(true);
+    // The catalogue the program loads is named after the message.
+    const QString file = "\r\nCatalogo delle query non caricato: "
+                         + QDir::toNativeSeparators(TTovQueryText::CatalogueFileName());
     EXPECT_EQ(catalogue.CheckProgramMessage(QString(), program("foundation", "1.2.3")),
-              QStringLiteral("Certificato query non trovato od errato."));
+              QStringLiteral("Certificato query non trovato od errato.") + file);
     EXPECT_EQ(catalogue.CheckProgramMessage(QStringLiteral("zepUni"), program("foundation", "1.2.3")),
-              QStringLiteral("Certificato query non trovato od errato. Aggiornare il programma \"zepUni\""));
+              QStringLiteral("Certificato query non trovato od errato. Aggiornare il programma \"zepUni\"") + file);
 }
 
 } // namespace

@@ -117,3 +117,38 @@ TEST_F(PeriodImportTest, TheRowFreeWithoutItsBatonIsNoPeriodToTake)
     TTovDBCdsImportazione quarta(tdb.db(), QStringLiteral("zep"), 2026, 12);
     EXPECT_FALSE(quarta.Prendi());
 }
+
+TEST_F(PeriodImportTest, AWorkstationFindingTheMonthHeldIsToldBeforeItWaits)
+{
+    // A short import may end within one attempt's wait: the other
+    // workstation is told before it waits at all (the engine counts no lock
+    // wait of any connection when it is told), then takes the month once
+    // given back.
+    auto prima = std::make_unique<TTovDBCdsImportazione>(tdb.db(), QStringLiteral("zep"), 2026, 12);
+    ASSERT_TRUE(prima->Prendi());
+    Database spia(tdb.settings());
+    spia.open();
+    const auto attese = [&] {
+        platform::SqlQuery q(spia);
+        q.setSql(QStringLiteral("SELECT COALESCE(SUM(R.MON$RECORD_WAITS), 0) FROM MON$ATTACHMENTS A JOIN "
+                                "MON$RECORD_STATS R ON R.MON$STAT_ID = A.MON$STAT_ID"));
+        q.open();
+        return q.value(0).toInt();
+    };
+    ASSERT_EQ(attese(), 0);
+    TTovDBCdsImportazione seconda(altra, QStringLiteral("zep"), 2026, 12);
+    QStringList avvisi;
+    int atteseAllAvviso = -1;
+    EXPECT_TRUE(seconda.Attendi(
+        [&](const QString &m) {
+            avvisi << m;
+            atteseAllAvviso = attese();
+            prima.reset();
+        },
+        [] { return false; }));
+    ASSERT_EQ(avvisi.size(), 1);
+    EXPECT_TRUE(avvisi.first().startsWith(QStringLiteral("Un'altra postazione sta importando il mese 12/2026 in questo "
+                                                         "archivio: ")))
+        << avvisi.first().toStdString();
+    EXPECT_EQ(atteseAllAvviso, 0);
+}

@@ -14,6 +14,9 @@
 #include "UqQueryCollection.h"
 #include "UqTransaction.h"
 
+#include <QDir>
+#include <QRegularExpression>
+
 #include <vector>
 
 using platform::Bookmark;
@@ -341,15 +344,19 @@ TwunFiscImpMultiSelect::EsitoPersona TwunFiscImpMultiSelect::ImportaPersona()
                 }
                 Ripristina(copie);
             };
-            // The archive itself failed (disk full, I/O, connection lost), or a
-            // file of the installation could not be written (the tables of the
-            // local-file form): not this person's data, and every later person
-            // would fail the same way. The person is undone and the run ends,
-            // saying why.
+            // The archive itself failed (disk full, I/O, connection lost) or is
+            // damaged (a table or column its statements name missing, a page
+            // that reads wrong: the engine's codes say so), or a file of the
+            // installation could not be written (the tables of the local-file
+            // form): not this person's data, and every later person would fail
+            // the same way. The person is undone and the run ends, saying why
+            // once, naming a damaged archive.
             const auto *archivio = dynamic_cast<const platform::EDatabaseError *>(&e);
             const auto *file = dynamic_cast<const platform::EWriteError *>(&e);
             if ((archivio && archivio->archiveFailure()) || file) {
-                QString testo = file ? file->message() : platform::Database::archiveFailureMessage(*archivio);
+                QString testo = file ? file->message()
+                                     : platform::Database::archiveFailureMessage(
+                                         *archivio, QDir::toNativeSeparators(Connessione().settings().database));
                 try {
                     annulla();
                 } catch (const std::exception &a) {
@@ -420,9 +427,46 @@ TwunFiscImpMultiSelect::EsitoPersona TwunFiscImpMultiSelect::ImportaPersona()
 QString TwunFiscImpMultiSelect::TestoErrore(const std::exception &errore) const
 {
     const auto *nostro = dynamic_cast<const platform::Exception *>(&errore);
-    const QString messaggio = nostro ? nostro->message() : QString::fromUtf8(errore.what());
-    return MsgControllareDati + Cognome().trimmed() + QLatin1Char(' ') + Nome().trimmed() + CrLf + CrLf + messaggio
-           + TovQueryText().LastOperation(errore);
+    QString messaggio = nostro ? nostro->message() : QString::fromUtf8(errore.what());
+    const QString persona = Cognome().trimmed() + QLatin1Char(' ') + Nome().trimmed();
+    const auto *database = dynamic_cast<const platform::EDatabaseError *>(&errore);
+    if (database && database->numericOverflow())
+        messaggio = TestoFuoriLimite(persona) + QStringLiteral("\n\n") + messaggio;
+    return MsgControllareDati + persona + CrLf + CrLf + messaggio + TovQueryText().LastOperation(errore);
+}
+
+QString TwunFiscImpMultiSelect::TestoFuoriLimite(const QString &persona) const
+{
+    // The engine does not say which value overflowed: the columns the
+    // statement multiplies (an amount by a rate: "ALIAS.COLUMN * ...") are
+    // named from its text.
+    TTovQueryText &catalogo = TovQueryText();
+    const QString operazione = catalogo.LastOperationName();
+    QStringList prodotti;
+    if (!operazione.isEmpty()) {
+        static const QRegularExpression prodotto(QStringLiteral("\\w+\\.(\\w+)\\s*\\*\\s*(?:\\w+\\.)?([A-Za-z_]\\w*)"));
+        QString sql;
+        try {
+            sql = catalogo.GetSQL(operazione, QStringLiteral("EXECUTE"));
+        } catch (const platform::EAssertionFailed &) {
+            // A statement of another kind: named without its fields.
+        }
+        for (auto m = prodotto.globalMatch(sql); m.hasNext();) {
+            const auto p = m.next();
+            const QString testo = QStringLiteral("%1 moltiplicato per %2").arg(p.captured(1), p.captured(2));
+            if (!prodotti.contains(testo))
+                prodotti << testo;
+        }
+    }
+    QString dove;
+    if (!prodotti.isEmpty())
+        dove = QStringLiteral(" (%1, nell'operazione %2)").arg(prodotti.join(QStringLiteral("; ")), operazione);
+    else if (!operazione.isEmpty())
+        dove = QStringLiteral(" (nell'operazione %1)").arg(operazione);
+    return QStringLiteral("Un importo di %1 è troppo grande per i calcoli dell'archivio%2: controllare gli importi del "
+                          "dipendente nelle paghe del mese (un importo di questa grandezza è un dato errato, non un "
+                          "difetto del programma).")
+        .arg(persona, dove);
 }
 
 bool TwunFiscImpMultiSelect::AttendiPeriodo(TTovDBCdsImportazione &periodo)

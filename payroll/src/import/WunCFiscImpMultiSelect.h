@@ -259,8 +259,14 @@ public:
     QString TestoFineOperazione() const;
 
     // "Controllare i dati del dipendente:" + surname + " " + name + CR LF CR
-    // LF + the error's message + the last database operation.
+    // LF + the error's message (after TestoFuoriLimite for a value beyond
+    // the archive's arithmetic) + the last database operation.
     QString TestoErrore(const std::exception &errore) const;
+    // For a value beyond the archive's arithmetic (an amount the payroll
+    // holds many times too large), the sentence put before the error's
+    // message: which amounts of whom, as the last statement computes them
+    // (its columns multiplied), and what to check.
+    QString TestoFuoriLimite(const QString &persona) const;
 
     // ---- virtual operations (see the top of this file), in order ----
     virtual void PrimaDiImportare();

@@ -218,7 +218,7 @@ public:
 
 } // namespace
 
-TEST(WunFiscImpForm, AFilterClearsTheSelectionStopEndsTheRunAndOkImportsTheRowsChosenAndCloses)
+TEST(WunFiscImpForm, AFilterClearsTheSelectionStopEndsTheRunAndOkImportsTheRowsChosenAndStaysOpen)
 {
     RecordingServicesScope services;
     auto tdb = payrolltest::demoArchive();
@@ -275,8 +275,8 @@ TEST(WunFiscImpForm, AFilterClearsTheSelectionStopEndsTheRunAndOkImportsTheRowsC
         EXPECT_TRUE(f.buOk->isEnabled());
         EXPECT_TRUE(f.isVisible());
 
-        // OK over two rows chosen, the third first: a run to its end closes
-        // the list (a second OK would import them again).
+        // OK over two rows chosen, the third first: after "Fine operazione"
+        // the list stays open.
         g_righe->importati.clear();
         g_righe->durante = nullptr;
         f.SelectRow(2);
@@ -286,8 +286,27 @@ TEST(WunFiscImpForm, AFilterClearsTheSelectionStopEndsTheRunAndOkImportsTheRowsC
         f.buOk->click();
         EXPECT_EQ(g_righe->importati, scelti);
         EXPECT_EQ(services->messageTexts().last(), "Fine operazione");
+        EXPECT_TRUE(f.isVisible());
+
+        // OK is no default button: Enter, on the list or on OK itself,
+        // starts no second run.
+        EXPECT_FALSE(f.buOk->isDefault());
+        EXPECT_FALSE(f.buOk->autoDefault());
+        const qsizetype messaggi = services->messageTexts().size();
+        for (QWidget *w : {static_cast<QWidget *>(f.grFrame), static_cast<QWidget *>(f.buOk)}) {
+            w->setFocus();
+            QTest::keyClick(w, Qt::Key_Return);
+            QTest::keyClick(w, Qt::Key_Enter, Qt::KeypadModifier);
+        }
+        EXPECT_EQ(g_righe->importati, scelti);
+        EXPECT_EQ(services->messageTexts().size(), messaggi);
+        EXPECT_TRUE(f.isVisible());
+
+        // It can be run again: OK imports the chosen rows once more.
+        f.buOk->click();
+        EXPECT_EQ(g_righe->importati, scelti + scelti);
+        f.buCancel->click();
         EXPECT_FALSE(f.isVisible());
-        EXPECT_EQ(d.result(), mrOk);
         return d.result();
     });
     TfmwunFiscImpMultiSelect::Execute("TfmImpProva", &p, nullptr);

@@ -167,8 +167,14 @@ TEST_F(WunConnessione, AWrongCertificateRefusesTheStartBeforeConnecting)
     EXPECT_FALSE(conn->Connected());
     ASSERT_EQ(services->messages().size(), 1);
     EXPECT_EQ(services->messages().at(0).type, platform::MessageType::Error);
-    EXPECT_EQ(services->messages().at(0).text,
-              "Certificato query non trovato od errato. Aggiornare il programma \"Paghe e stipendi\"");
+    // The message as it always read, then the certificate file to put right.
+    const QString testo = services->messages().at(0).text;
+    const QString inizio = "Certificato query non trovato od errato. Aggiornare il programma \"Paghe e stipendi\"\r\n"
+                           "File del certificato: ";
+    ASSERT_TRUE(testo.startsWith(inizio)) << testo.toStdString();
+    EXPECT_EQ(QFileInfo(testo.mid(inizio.size())).canonicalFilePath(),
+              QFileInfo(inst.certificate()).canonicalFilePath())
+        << testo.toStdString();
     EXPECT_TRUE(payrolltest::scalar(tdb->db(), "SELECT ICUFOTIPOSCUOLA FROM TCUFO_FONDICU WHERE ICUFOID = 90").isNull())
         << "no repair ran";
 }

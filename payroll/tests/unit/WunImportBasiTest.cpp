@@ -18,7 +18,10 @@
 #include "TempDatabase.h"
 #include "TovUCdsUtil.h"
 #include "tovUDBCdsImportazione.h"
+#include "tovUCalcoli.h"
 #include "tovUExceptions.h"
+#include "tovCQueryText.h"
+#include "Format.h"
 
 #include <gtest/gtest.h>
 
@@ -220,6 +223,7 @@ public:
     int conflitti = 0;                              // the next persons' writes refused as by another connection
     bool periodo = false;                           // the run holds December 2024 of "zep"
     QString filtroAggiunto;
+    std::function<void()> passo; // run first by ImportaRiga
     void ImportaSostituto() override {}
     std::unique_ptr<TTovDBCdsImportazione> ImportazionePeriodo() override
     {
@@ -227,6 +231,8 @@ public:
     }
     void ImportaRiga() override
     {
+        if (passo)
+            passo();
         if (!cdsImport.isActive()) {
             cdsImport.setFieldDefs({{"IACOMID", FieldType::Integer}, {"CF", FieldType::String, 16}});
             cdsImport.createDataSet();
@@ -463,6 +469,90 @@ TEST_P(LoopArchiveErrors, NameThePersonOnlyWhenTheFaultIsItsData)
 
 INSTANTIATE_TEST_SUITE_P(Persona, LoopArchiveErrors, ::testing::ValuesIn(ErroriDellArchivio),
                          [](const ::testing::TestParamInfo<ErroreDellArchivio> &info) { return info.param.nome; });
+
+// A damaged archive (a column the import's statement of the compensation
+// names gone, as a damaged row of the archive's catalogue of tables leaves
+// it) is no person's data: one message names the archive as damaged and
+// sends to the backup and restore, and the run ends at the first person.
+TEST_F(LoopOnDemo, ADamagedArchiveEndsTheRunAtOnceBlamingNoPerson)
+{
+    ASSERT_TRUE(imp.Prepara());
+    ASSERT_GT(imp.xqcMultiSelect.recordCount(), 2);
+    imp.NomeFileTabella = dir.filePath("TABELLA.cds");
+    struct Guasto {
+        Guasto() { db().execute("ALTER TABLE TACOM_COMPENSI ALTER COLUMN LACOMANTICIPOIVC TO LACOMGUASTA"); }
+        ~Guasto() { db().execute("ALTER TABLE TACOM_COMPENSI ALTER COLUMN LACOMGUASTA TO LACOMANTICIPOIVC"); }
+    } guasto;
+    Notifica notifica;
+    imp.SetNotifica(&notifica);
+
+    const TwunFiscImpMultiSelect::Esito esito = imp.Importa();
+    EXPECT_TRUE(esito.interrotto);
+    EXPECT_EQ(esito.importati, 0);
+    EXPECT_EQ(notifica.avanzamenti.size(), 1);
+    ASSERT_EQ(notifica.messaggi.size(), 2) << notifica.messaggi.join("\n---\n").toStdString();
+    const QString &testo = notifica.messaggi.first();
+    EXPECT_TRUE(testo.startsWith(QStringLiteral("L'archivio \"%1\" risulta danneggiato")
+                                     .arg(QDir::toNativeSeparators(db().settings().database))))
+        << testo.toStdString();
+    EXPECT_TRUE(testo.contains("gbak") && testo.contains("LACOMANTICIPOIVC")) << testo.toStdString();
+    EXPECT_TRUE(testo.endsWith(TwunFiscImpMultiSelect::MsgInterrotta)) << testo.toStdString();
+    EXPECT_EQ(notifica.messaggi.last(), TwunFiscImpMultiSelect::MsgFineOperazione);
+}
+
+// Taxables of a billion times the usual: the sum of a person's INPS
+// taxables ("Importa"'s QRY_EMENS_SOMME_INPS, an amount by its rate)
+// overflows the archive's arithmetic. The person is named with the amounts
+// out of range, in Italian, and the others are imported.
+TEST_F(LoopOnDemo, AnAmountBeyondTheArchivesArithmeticIsNamedWithItsPerson)
+{
+    ASSERT_TRUE(imp.Prepara());
+    imp.NomeFileTabella = dir.filePath("TABELLA.cds");
+    struct Miliardi {
+        Miliardi()
+        {
+            db().execute("UPDATE TVARR_VARRITENUTE SET FVARRIMPONIBILEAMM = FVARRIMPONIBILEAMM * 1000000000");
+        }
+        ~Miliardi()
+        {
+            db().execute("UPDATE TVARR_VARRITENUTE SET FVARRIMPONIBILEAMM = FVARRIMPONIBILEAMM / 1000000000");
+        }
+    } miliardi;
+    imp.passo = [&] {
+        platform::SqlQuery &q = imp.qquAppoggio;
+        q.close();
+        q.setSql(platform::format(TovQueryText().GetSQL("QRY_EMENS_SOMME_INPS", "EXECUTE"),
+                                  TTovCalcola::TnoNonStipendioSql()));
+        q.bind("IACOMID", imp.xqcMultiSelect.fieldValue("IACOMID"))
+            .bind("MESE_INIZIALE", 12)
+            .bind("MESE_FINALE", 12)
+            .bind("RICE_COD_INPS_OI", TTovCalcola::RICE_COD_INPS_OI)
+            .bind("RICE_COD_INPS_PT", TTovCalcola::RICE_COD_INPS_PT)
+            .bind("COMR_STIPENDIO", TTovCalcola::COMR_STIPENDIO)
+            .bind("COMR_IIS", TTovCalcola::COMR_CCNL_2)
+            .bind("RIRP_SEPARATA_3", 3)
+            .bind("RIRP_SEPARATA_4", 4);
+        q.open();
+        q.close();
+    };
+    Notifica notifica;
+    imp.SetNotifica(&notifica);
+
+    const TwunFiscImpMultiSelect::Esito esito = imp.Importa();
+    EXPECT_FALSE(esito.interrotto);
+    ASSERT_GT(esito.falliti, 0);
+    EXPECT_GT(esito.importati, 0) << "the persons without INPS taxables";
+    const QStringList errori = notifica.messaggi.filter(TwunFiscImpMultiSelect::MsgControllareDati);
+    ASSERT_EQ(errori.size(), esito.falliti);
+    for (const QString &testo : errori) {
+        const QString persona = testo.section("\r\n", 0, 0).mid(TwunFiscImpMultiSelect::MsgControllareDati.size());
+        EXPECT_TRUE(testo.contains("Un importo di " + persona
+                                   + " è troppo grande per i calcoli dell'archivio (FVARRIMPONIBILEAMM moltiplicato "
+                                     "per FVARRPERCIMPAMM, nell'operazione QRY_EMENS_SOMME_INPS)"))
+            << testo.toStdString();
+        EXPECT_FALSE(testo.contains("assistenza")) << testo.toStdString();
+    }
+}
 
 // Another workstation importing the month: the run says who holds it and
 // waits, showing it, then imports once the other is done; or, stopped

@@ -232,7 +232,11 @@ TEST(DatabaseErrors, TheCauseComesFromTheEnginesCodes)
         {{isc_arg_gds, isc_io_error, isc_arg_gds, isc_io_write_err, isc_arg_unix, ENOSPC, isc_arg_end}, Cause::Archive},
         {{isc_arg_gds, isc_lost_db_connection, isc_arg_end}, Cause::Archive},
         {{isc_arg_gds, isc_att_shutdown, isc_arg_end}, Cause::Archive},
-        {{isc_arg_gds, isc_bug_check, isc_arg_end}, Cause::Archive},
+        {{isc_arg_gds, isc_bug_check, isc_arg_end}, Cause::Damaged},
+        {{isc_arg_gds, isc_bad_checksum, isc_arg_end}, Cause::Damaged},
+        {{isc_arg_gds, isc_dsql_error, isc_arg_gds, isc_sqlerr, isc_arg_number, -206, isc_arg_gds, isc_dsql_field_err,
+          isc_arg_end},
+         Cause::Damaged},
         {{isc_arg_gds, isc_lock_conflict, isc_arg_gds, isc_update_conflict, isc_arg_end}, Cause::Conflict},
         {{isc_arg_gds, isc_deadlock, isc_arg_gds, isc_lock_timeout, isc_arg_end}, Cause::Conflict},
         {{isc_arg_gds, isc_unique_key_violation, isc_arg_end}, Cause::Duplicate},
@@ -253,6 +257,11 @@ TEST(DatabaseErrors, TheCauseComesFromTheEnginesCodes)
                                      Cause::Archive);
     EXPECT_EQ(Database::archiveFailureMessage(confermando),
               causa + "\n\nImpossibile confermare la transazione: " + motore);
+    // A damaged archive is named, first.
+    const EDatabaseError guasto("Query: " + fb::damageExplanation() + "\n\nColumn unknown", Cause::Damaged);
+    EXPECT_EQ(Database::archiveFailureMessage(guasto, "data/zep.fdb"),
+              fb::damageExplanation("data/zep.fdb") + "\n\nQuery: Column unknown");
+    EXPECT_TRUE(fb::damageExplanation("data/zep.fdb").startsWith("L'archivio \"data/zep.fdb\" risulta danneggiato"));
 }
 
 namespace {
@@ -307,7 +316,9 @@ const ErroreDelMotore ErroriDelMotore[] = {
     {"DatoMancante", [](TempDatabase &t) { esegui(t.db(), "INSERT INTO T (S) VALUES ('senza chiave')"); },
      EDatabaseError::Cause::Statement, "L'archivio non accetta un dato dell'operazione", "validation error"},
     {"TabellaSconosciuta", [](TempDatabase &t) { esegui(t.db(), "DELETE FROM NESSUNA"); },
-     EDatabaseError::Cause::Statement, "L'archivio ha rifiutato un'istruzione del programma", "Table unknown"},
+     EDatabaseError::Cause::Damaged, "L'archivio risulta danneggiato", "Table unknown"},
+    {"ColonnaSconosciuta", [](TempDatabase &t) { esegui(t.db(), "UPDATE T SET NESSUNA = 1"); },
+     EDatabaseError::Cause::Damaged, "L'archivio risulta danneggiato", "Column unknown"},
 };
 
 class DatabaseEngineErrors : public DatabaseDb, public ::testing::WithParamInterface<ErroreDelMotore> {};
@@ -326,6 +337,9 @@ TEST_P(DatabaseEngineErrors, AreToldApartAndSaidInItalianBeforeTheEnginesWords)
         const qsizetype motore = e.message().indexOf(QLatin1String(caso.motore));
         EXPECT_GT(motore, e.message().indexOf("\n\n")) << e.what();
         EXPECT_GT(e.message().indexOf("\n\n"), 0) << e.what();
+        // The engine's codes travel with the error, its own words or not.
+        EXPECT_FALSE(e.engineCodes().isEmpty()) << e.what();
+        EXPECT_EQ(e.sqlState().size(), 5) << e.what();
     }
 }
 

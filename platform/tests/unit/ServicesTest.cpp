@@ -215,6 +215,52 @@ TEST(ConnectionModule, AFailedOpenTellsTheUserAndAnswersFalse)
     EXPECT_EQ(services->messages().at(1).text, "Connessione al database non consentita");
 }
 
+// A connection file whose archive path, server or port is wrong: the
+// refusal names the file to correct and what in it, after the reason. The
+// same for a user and password the server refuses (told by the engine's
+// code), never for what the file cannot mend.
+TEST(ConnectionModule, AWrongSettingOfTheConnectionFileIsRefusedNamingTheFile)
+{
+    TempDatabase::ensureLockFolder();
+    QTemporaryDir dir;
+    const QString file = dir.filePath("Database.ini");
+    const struct {
+        QString database;
+        const char *setting;
+    } casi[] = {
+        {dir.filePath("manca.fdb"), "il percorso dell'archivio (Database=)"},
+        {dir.filePath("Database.ini"), "il percorso dell'archivio (Database=)"}, // no archive
+        {"localhost/1:" + dir.filePath("manca.fdb"), "il server e la porta dell'archivio (Database=)"},
+        {"host-inesistente.invalid:" + dir.filePath("manca.fdb"), "il server e la porta dell'archivio (Database=)"},
+    };
+    for (const auto &c : casi) {
+        SCOPED_TRACE(c.database.toStdString());
+        RecordingServicesScope services;
+        ConnectionSettings s;
+        s.database = c.database;
+        s.save(file);
+        TdmUqConnection conn;
+        conn.SetConnectionFile(file);
+        conn.DataModuleCreate();
+        EXPECT_FALSE(conn.OpenConnection());
+        ASSERT_EQ(services->messages().size(), 1);
+        const QString &testo = services->messages().at(0).text;
+        EXPECT_TRUE(testo.startsWith("Impossibile aprire il database")) << testo.toStdString();
+        EXPECT_TRUE(testo.endsWith(QStringLiteral("\n\nControllare %1 nel file di configurazione della connessione "
+                                                  "\"%2\".")
+                                       .arg(QString::fromUtf8(c.setting), QDir::toNativeSeparators(file))))
+            << testo.toStdString();
+    }
+    ConnectionSettings server;
+    server.database = "server:/dati/zep.fdb";
+    EXPECT_EQ(Database::openErrorSetting(server, EDatabaseError("login", EDatabaseError::Cause::Statement,
+                                                                {335544472})), // isc_login
+              "l'utente e la password (User= e Password=)");
+    EXPECT_EQ(Database::openErrorSetting(server, EDatabaseError("in uso", EDatabaseError::Cause::Statement,
+                                                                {335544344})), // isc_io_error alone
+              QString());
+}
+
 TEST(ConnectionModule, WithASchemaAMissingArchiveIsCreatedAndANewerOneRefused)
 {
     RecordingServicesScope services;

@@ -147,6 +147,10 @@ void TfrQuvSezione::CaricaPagine(const QString &titolo1, const QString &titolo2,
                    {QStringLiteral("Contributo TFS"), layouts::TE0_RETR::VP_E0XXX036_CONTFS},
                    {QStringLiteral("Imponibile TFR"), layouts::TE0_RETR::VP_E0XXXA37_IMPTFR},
                    {QStringLiteral("Contributo TFR"), layouts::TE0_RETR::VP_E0XXXA38_CONTFR},
+                   // The second pair: the same taxable and contribution on
+                   // the further pay elements, named apart from the first.
+                   {QStringLiteral("Imponibile TFR su ulteriori elementi"), layouts::TE0_RETR::VP_E0XXXB37_IMPTFRU},
+                   {QStringLiteral("Contributo TFR su ulteriori elementi"), layouts::TE0_RETR::VP_E0XXXB38_CONTFRU},
                    {QStringLiteral("Imponibile cassa credito"), layouts::TE0_RETR::VP_E0XXX039_IMPCREDITO},
                    {QStringLiteral("Contributi cassa credito"), layouts::TE0_RETR::VP_E0XXX040_CONCREDITO},
                    {QStringLiteral("Contributo ENPDEDP"), layouts::TE0_RETR::VP_E0XXX041_CONENPDEDP}},

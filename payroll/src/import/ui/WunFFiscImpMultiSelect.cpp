@@ -35,11 +35,10 @@ TfmwunFiscImpMultiSelect::TfmwunFiscImpMultiSelect(QWidget *owner, std::unique_p
     SetModalResult(buOk, mrNone);
     connect(buOk, &QPushButton::clicked, this, [this] {
         try {
-            // A run to its end closes the list: "Fine operazione" said the
-            // operation is over, and a second OK would import everyone
-            // again. A run the user stopped leaves it open for the rest.
-            if (!buOkClick().interrotto)
-                done(mrOk);
+            // The list stays open after "Fine operazione", to be run again
+            // over another selection; OK is no default button (above), so
+            // an Enter meant for the message or the grid starts no second run.
+            buOkClick();
         } catch (const std::exception &e) {
             // What the loop does not catch (the declarant, the selection,
             // the end) ends the run and is shown as it stands.
@@ -109,6 +108,10 @@ TwunFiscImpMultiSelect::Esito TfmwunFiscImpMultiSelect::buOkClick()
             for (QWidget *w : fermi)
                 w->setEnabled(true);
             f->laProgress->clear();
+            // The focus back on the list, not on OK (left disabled by the
+            // run): Enter there starts nothing.
+            if (f->grFrame->isEnabled())
+                f->grFrame->setFocus();
         }
     } fine{this, fermi};
     return m_import.Importa(SelectedRows());
