@@ -410,6 +410,16 @@ void markSwept(FilePages &pages, quint32 page)
     pages.write(page, p);
 }
 
+// The first page of type `type` the engine lists for table T (4: its
+// pointer page, 6: its index root page).
+int pageOfT(Database &db, int type)
+{
+    return count(db, QStringLiteral("SELECT P.RDB$PAGE_NUMBER FROM RDB$PAGES P JOIN RDB$RELATIONS R ON "
+                                    "R.RDB$RELATION_ID = P.RDB$RELATION_ID WHERE R.RDB$RELATION_NAME = 'T' "
+                                    "AND P.RDB$PAGE_TYPE = %1")
+                         .arg(type));
+}
+
 const char *const KilledArchive = "ZEP_TEST_ARCHIVIO_UCCISO";
 
 // This test program run again on the current test alone, with `archive` in
@@ -455,9 +465,7 @@ TEST(DatabaseOpen, TheRowsAKilledTransactionDeletedStayWhenAPointerPageCallsThei
     TempDatabase tdb({"CREATE TABLE T (ID INTEGER NOT NULL, V VARCHAR(100))",
                       "EXECUTE BLOCK AS DECLARE I INTEGER = 0; BEGIN WHILE (I < 400) DO BEGIN "
                       "INSERT INTO T VALUES (:I, RPAD('', 100, 'a')); I = I + 1; END END"});
-    const int pointerPage = count(tdb.db(), "SELECT P.RDB$PAGE_NUMBER FROM RDB$PAGES P JOIN RDB$RELATIONS R ON "
-                                            "R.RDB$RELATION_ID = P.RDB$RELATION_ID WHERE R.RDB$RELATION_NAME = 'T' "
-                                            "AND P.RDB$PAGE_TYPE = 4");
+    const int pointerPage = pageOfT(tdb.db(), 4);
     tdb.db().close();
     FilePages pages(tdb.filePath());
     if (!pages.ods12())
@@ -528,9 +536,7 @@ TEST(DatabaseOpen, AnIndexWhoseRootSplitACrashCutShortIsRebuiltAtTheNextOpen)
                       "EXECUTE BLOCK AS DECLARE I INTEGER = 0; BEGIN WHILE (I < 1000) DO BEGIN "
                       "INSERT INTO T VALUES (RPAD(:I, 60, 'k')); I = I + 1; END END"});
     const int relation = count(tdb.db(), "SELECT RDB$RELATION_ID FROM RDB$RELATIONS WHERE RDB$RELATION_NAME = 'T'");
-    const int indexRoot = count(tdb.db(), "SELECT P.RDB$PAGE_NUMBER FROM RDB$PAGES P JOIN RDB$RELATIONS R ON "
-                                          "R.RDB$RELATION_ID = P.RDB$RELATION_ID WHERE R.RDB$RELATION_NAME = 'T' "
-                                          "AND P.RDB$PAGE_TYPE = 6");
+    const int indexRoot = pageOfT(tdb.db(), 6);
     tdb.db().close();
     FilePages pages(tdb.filePath());
     if (!pages.ods12())
