@@ -504,11 +504,11 @@ INSTANTIATE_TEST_SUITE_P(Strade, UccisioniTest,
                          [](const auto &info) { return std::string(info.param.nome); });
 
 // The import killed before each write of the index root page of the
-// declaration store's values (TFIS_DATIFISCALI) and before a few of the
-// writes just ahead of the first: the engine names a new root of an index
-// there, after it has written the split pages and the new root, so a kill
-// among these writes leaves the old root named with a sibling, which no
-// validation shows. After each kill the rerun, and two runs after it:
+// declaration store's values (TFIS_DATIFISCALI) and before every second of
+// the twenty writes ahead of the first: the engine names a new root of an
+// index there, after it has written the split pages and the new root, so a
+// kill among these writes leaves the old root named with a sibling, which
+// no validation shows. After each kill the rerun, and two runs after it:
 // every person whole, the validation after each finds no error and no
 // warning (orphan pages apart), and the primary key refuses every row
 // inserted a second time.
@@ -556,10 +556,15 @@ TEST_P(RadiceDivisaTest, KilledAroundARootSplitEveryLaterRunFindsTheArchiveSound
     }
     ASSERT_EQ(n, scritture);
     ASSERT_FALSE(punti.isEmpty()) << "the run never named a new root of the table's indexes";
-    for (int prima : {1, 3, 8})
-        if (punti.first() - prima > 0)
-            punti << punti.first() - prima;
+    // Between the split pages and the naming go some twenty writes of
+    // other pages, in an order the engine's cache writer varies a little:
+    // every second of them.
+    const int nome = punti.first();
+    for (int prima = 1; prima <= 20 && nome - prima > 0; prima += prima == 1 ? 1 : 2)
+        punti << nome - prima;
     std::sort(punti.begin(), punti.end());
+    std::cout << "scritture " << scritture << ", della pagina delle radici " << nome << ", uccisioni alle "
+              << punti.size() << " scritture da " << punti.first() << " a " << punti.last() << std::endl;
 
     for (int punto : std::as_const(punti)) {
         Ripristina();
