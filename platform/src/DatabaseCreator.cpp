@@ -202,12 +202,12 @@ QStringList indexesWithSplitRoot(const ConnectionSettings &settings)
 {
     if (settings.isRemote())
         return {};
-    struct Indice {
+    struct Index {
         QString name;
         int slot;
         quint32 rootPage;
     };
-    QList<Indice> indici;
+    QList<Index> indexes;
     int pageSize = 0;
     try {
         fb::Attachment attachment(maintenanceOptions(settings));
@@ -228,7 +228,7 @@ QStringList indexesWithSplitRoot(const ConnectionSettings &settings)
                                            "AND COALESCE(I.RDB$INDEX_INACTIVE, 0) = 0"));
             q.execute(transaction, {});
             while (q.fetch())
-                indici.append({q.value(0).toString(), q.value(1).toInt() - 1, quint32(q.value(2).toInt64())});
+                indexes.append({q.value(0).toString(), q.value(1).toInt() - 1, quint32(q.value(2).toInt64())});
             transaction.commit();
         }
         attachment.detach();
@@ -242,18 +242,23 @@ QStringList indexesWithSplitRoot(const ConnectionSettings &settings)
         throw EDatabaseError(
             QStringLiteral("Impossibile verificare il database \"%1\":\n%2").arg(nameOf(settings), file.errorString()),
             EDatabaseError::Cause::Archive);
-    const auto pagina = [&](quint32 numero) {
-        return file.seek(qint64(numero) * pageSize) ? file.read(pageSize) : QByteArray();
+    const auto readPage = [&](quint32 number) {
+        return file.seek(qint64(number) * pageSize) ? file.read(pageSize) : QByteArray();
     };
     const auto u32 = [](const QByteArray &b, int at) { return qFromLittleEndian<quint32>(b.constData() + at); };
+    // The layout read below is that of Firebird 3's structure, version 12
+    // (the header page's bytes 18 and 19, the top bit a flag).
+    const QByteArray header = readPage(0);
+    if (header.size() != pageSize || (qFromLittleEndian<quint16>(header.constData() + 18) & 0x7fff) != 12)
+        return {};
     constexpr char IndexRoot = 6, BTree = 7;
     constexpr unsigned char InProgress = 4;
-    QStringList divisi;
-    QHash<quint32, QByteArray> radici;
-    for (const Indice &i : std::as_const(indici)) {
-        if (!radici.contains(i.rootPage))
-            radici.insert(i.rootPage, pagina(i.rootPage));
-        const QByteArray &irt = radici[i.rootPage];
+    QStringList split;
+    QHash<quint32, QByteArray> rootPages;
+    for (const Index &i : std::as_const(indexes)) {
+        if (!rootPages.contains(i.rootPage))
+            rootPages.insert(i.rootPage, readPage(i.rootPage));
+        const QByteArray &irt = rootPages[i.rootPage];
         const int at = 20 + 12 * i.slot;
         if (irt.size() != pageSize || irt.at(0) != IndexRoot || i.slot < 0
             || i.slot >= qFromLittleEndian<quint16>(irt.constData() + 18) || at + 12 > irt.size())
@@ -261,11 +266,11 @@ QStringList indexesWithSplitRoot(const ConnectionSettings &settings)
         const quint32 root = u32(irt, at);
         if (root == 0 || (static_cast<unsigned char>(irt.at(at + 11)) & InProgress))
             continue;
-        const QByteArray page = pagina(root);
+        const QByteArray page = readPage(root);
         if (page.size() == pageSize && (page.at(0) != BTree || u32(page, 16) != 0 || u32(page, 20) != 0))
-            divisi << i.name;
+            split << i.name;
     }
-    return divisi;
+    return split;
 }
 
 } // namespace
