@@ -73,8 +73,8 @@ struct Giornale {
     // The journal's changes applied to `righe`, the rows of the file of
     // `campi` (read as the journal expects: its rows put in by field name,
     // a field the file lacks left out, one it has and they lack null).
-    // Nothing when there is no journal or it is another file's.
-    static void Applica(const QString &fileTabella, const platform::FieldDefs &campi,
+    // Nothing, and false, when there is no journal or it is another file's.
+    static bool Applica(const QString &fileTabella, const platform::FieldDefs &campi,
                         QList<platform::ValueList> &righe);
 
     // Appends a change to the journal of the file named by `impronta`,
@@ -186,28 +186,28 @@ QByteArray Giornale::Impronta(const QString &fileTabella)
     return impronta + chiusura;
 }
 
-void Giornale::Applica(const QString &fileTabella, const FieldDefs &campi, QList<ValueList> &righe)
+bool Giornale::Applica(const QString &fileTabella, const FieldDefs &campi, QList<ValueList> &righe)
 {
     QFile giornale(NomeFile(fileTabella));
     if (!giornale.exists() || !giornale.open(QIODevice::ReadOnly))
-        return;
+        return false;
     const QByteArray tutto = giornale.readAll();
     const QByteArray impronta = Impronta(fileTabella);
     if (tutto.size() < HeaderSize || impronta.isEmpty() || std::memcmp(tutto.constData(), Magic, sizeof Magic) != 0
         || tutto.mid(sizeof Magic, ImprontaSize) != impronta)
-        return; // another file's, or cut short before its first change
+        return false; // another file's, or cut short before its first change
     for (qsizetype at = HeaderSize; at + TestaModifica <= tutto.size();) {
         const quint32 lunghezza = leggi<quint32>(tutto.constData() + at);
         const quint32 crc = leggi<quint32>(tutto.constData() + at + 4);
         if (lunghezza < CorpoMinimo || qsizetype(lunghezza) > tutto.size() - at - TestaModifica)
-            return; // cut short by a kill
+            return true; // cut short by a kill
         const char *corpo = tutto.constData() + at + TestaModifica;
         if (DataSetFile::checksum(corpo, lunghezza) != crc)
-            return;
+            return true;
         const qint32 posizione = leggi<qint32>(corpo);
         const qint32 tolte = leggi<qint32>(corpo + 4);
         if (posizione < 0 || tolte < 0 || posizione > righe.size() || tolte > righe.size() - posizione)
-            return;
+            return true;
         const DataSetContent modifica = DataSetFile::decode(QByteArray(corpo + CorpoMinimo, lunghezza - CorpoMinimo),
                                                             giornale.fileName(), platform::DataSetFileFormat::Binary);
         righe.remove(posizione, tolte);
@@ -216,6 +216,7 @@ void Giornale::Applica(const QString &fileTabella, const FieldDefs &campi, QList
             righe.insert(posizione + i, nuove.at(i));
         at += TestaModifica + lunghezza;
     }
+    return true;
 }
 
 qint64 Giornale::Aggiungi(const QString &fileTabella, const QByteArray &impronta, qint64 dimensione,
@@ -338,6 +339,26 @@ void TZepCdsLocale::CaricaFile(DataSet &file, const QString &name, int year) con
         QList<ValueList> righe = file.records();
         Giornale::Applica(percorso, file.fieldDefs(), righe);
         file.loadRecords(file.fieldDefs(), std::move(righe));
+    }
+}
+
+void TZepCdsLocale::ConsolidaGiornali(const QString &cartella)
+{
+    const QDir dir(cartella);
+    for (const QString &nome : dir.entryList({QStringLiteral("*.GIO")}, QDir::Files | QDir::Hidden)) {
+        const QString percorso = platform::findPath(cartella,
+                                                    QFileInfo(nome).completeBaseName() + QStringLiteral(".CDS"));
+        if (!QFileInfo::exists(percorso))
+            continue; // nothing to fold it into: left as it is
+        DataSet file;
+        TTovCds::LoadFromFile(file, percorso);
+        QList<ValueList> righe = file.records();
+        if (Giornale::Applica(percorso, file.fieldDefs(), righe)) {
+            file.loadRecords(file.fieldDefs(), std::move(righe));
+            TTovCds::SaveToFile(file, percorso);
+        }
+        // Folded, or another file's: the file holds every row without it.
+        Giornale::Rimuovi(percorso);
     }
 }
 

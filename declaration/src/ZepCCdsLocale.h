@@ -54,6 +54,13 @@ public:
     // The journal beside a table's file.
     static QString FileGiornale(const QString &fileTabella);
 
+    // The journals of a year folder folded into their files: each file
+    // written whole with its journal's rows and the journal removed (one
+    // that is another file's is only removed), so that whatever reads,
+    // copies or moves the folder's files without the store finds every
+    // row in them. Done on opening the year and before a file is copied.
+    static void ConsolidaGiornali(const QString &cartella);
+
     // A table whose rows carry "AnnoMeseDenuncia" loads the rows of the
     // period for a month 1 to 12, every row for month 0 or -1; a missing
     // file is refused naming it.

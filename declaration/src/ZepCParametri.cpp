@@ -6,6 +6,7 @@
 #include "TovUCdsUtil.h"
 #include "UqMessages.h"
 #include "ZepCFormeCampi.h"
+#include "ZepCCdsLocale.h"
 #include "ZepCKax.h"
 #include "ZepUMainState.h"
 #include "ZepUUtil.h"
@@ -350,6 +351,10 @@ void TZepParametri::CreaCartellaAnno()
                                           : QString();
         const bool dichiarante = !precedente.isEmpty()
                                  && QFileInfo(platform::findPath(precedente, TZepKax::FileDichiarante)).isFile();
+        // A run killed in the last year leaves part of its rows in the
+        // journals beside the files: folded first, the copy holds them.
+        if (dichiarante)
+            TZepCdsLocale::ConsolidaGiornali(precedente);
         copia(dichiarante ? precedente : iniziale, TZepKax::FileDichiarante);
         // The folder's permissions as a folder made in place would have.
         QFile::setPermissions(nuova.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner
@@ -359,6 +364,10 @@ void TZepParametri::CreaCartellaAnno()
             throw EUqError(QStringLiteral("Impossibile creare la cartella: ") + QDir::toNativeSeparators(cartella)
                            + QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(errno)));
         nuova.setAutoRemove(false);
+    } else {
+        // The year opened: what a killed run left in its journals goes into
+        // the files before anything reads or rewrites them whole.
+        TZepCdsLocale::ConsolidaGiornali(cartella);
     }
     TZepKax(cartella, iniziale).AllineaTabelleLocali();
 }

@@ -11,6 +11,7 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QRegularExpression>
+#include <QtEndian>
 
 #include <algorithm>
 #include <iterator>
@@ -183,6 +184,93 @@ void rebuildIndex(const ConnectionSettings &settings, const QString &index)
     }
 }
 
+// The active indexes of the database's own tables whose root page has a
+// sibling. When a root page splits, the engine writes the two halves and a
+// new root above them, and then the table's index root page that names the
+// new root; a crash between leaves the old root named, with a sibling.
+// Reads and the validation follow the sibling and find every key, so
+// nothing shows; but the engine's next split of that page takes it for the
+// root and puts a new root over it and its new half only, leaving the
+// sibling out of the tree ("Index N misses node ..."). Read from the file
+// of a local archive no one has open (the engine's pages: index root page
+// type 6, its slots of 12 bytes from byte 20, the root page number first
+// and the flags last; B-tree page type 7, right and left sibling at bytes
+// 16 and 20); an archive on a server is the server's.
+QStringList indexesWithSplitRoot(const ConnectionSettings &settings)
+{
+    if (settings.isRemote())
+        return {};
+    struct Index {
+        QString name;
+        int slot;
+        quint32 rootPage;
+    };
+    QList<Index> indexes;
+    int pageSize = 0;
+    try {
+        fb::Attachment attachment(maintenanceOptions(settings));
+        {
+            fb::Transaction transaction(attachment, {false, true, 0});
+            fb::Statement size(attachment, transaction, QStringLiteral("SELECT MON$PAGE_SIZE FROM MON$DATABASE"));
+            size.execute(transaction, {});
+            if (size.fetch())
+                pageSize = size.value(0).toInt();
+            size.closeCursor();
+            fb::Statement q(attachment, transaction,
+                            QStringLiteral("SELECT TRIM(I.RDB$INDEX_NAME), I.RDB$INDEX_ID, P.RDB$PAGE_NUMBER "
+                                           "FROM RDB$INDICES I "
+                                           "JOIN RDB$RELATIONS R ON R.RDB$RELATION_NAME = I.RDB$RELATION_NAME "
+                                           "JOIN RDB$PAGES P ON P.RDB$RELATION_ID = R.RDB$RELATION_ID "
+                                           "AND P.RDB$PAGE_TYPE = 6 "
+                                           "WHERE COALESCE(I.RDB$SYSTEM_FLAG, 0) = 0 "
+                                           "AND COALESCE(I.RDB$INDEX_INACTIVE, 0) = 0"));
+            q.execute(transaction, {});
+            while (q.fetch())
+                indexes.append({q.value(0).toString(), q.value(1).toInt() - 1, quint32(q.value(2).toInt64())});
+            transaction.commit();
+        }
+        attachment.detach();
+    } catch (const EDatabaseError &e) {
+        throw EDatabaseError(
+            QStringLiteral("Impossibile verificare il database \"%1\":\n%2").arg(nameOf(settings), e.message()),
+            e.cause());
+    }
+    QFile file(settings.database);
+    if (pageSize <= 0 || !file.open(QIODevice::ReadOnly))
+        throw EDatabaseError(
+            QStringLiteral("Impossibile verificare il database \"%1\":\n%2").arg(nameOf(settings), file.errorString()),
+            EDatabaseError::Cause::Archive);
+    const auto readPage = [&](quint32 number) {
+        return file.seek(qint64(number) * pageSize) ? file.read(pageSize) : QByteArray();
+    };
+    const auto u32 = [](const QByteArray &b, int at) { return qFromLittleEndian<quint32>(b.constData() + at); };
+    // The layout read below is that of Firebird 3's structure, version 12
+    // (the header page's bytes 18 and 19, the top bit a flag).
+    const QByteArray header = readPage(0);
+    if (header.size() != pageSize || (qFromLittleEndian<quint16>(header.constData() + 18) & 0x7fff) != 12)
+        return {};
+    constexpr char IndexRoot = 6, BTree = 7;
+    constexpr unsigned char InProgress = 4;
+    QStringList split;
+    QHash<quint32, QByteArray> rootPages;
+    for (const Index &i : std::as_const(indexes)) {
+        if (!rootPages.contains(i.rootPage))
+            rootPages.insert(i.rootPage, readPage(i.rootPage));
+        const QByteArray &irt = rootPages[i.rootPage];
+        const int at = 20 + 12 * i.slot;
+        if (irt.size() != pageSize || irt.at(0) != IndexRoot || i.slot < 0
+            || i.slot >= qFromLittleEndian<quint16>(irt.constData() + 18) || at + 12 > irt.size())
+            continue; // not the engine's layout: left to the validation
+        const quint32 root = u32(irt, at);
+        if (root == 0 || (static_cast<unsigned char>(irt.at(at + 11)) & InProgress))
+            continue;
+        const QByteArray page = readPage(root);
+        if (page.size() == pageSize && (page.at(0) != BTree || u32(page, 16) != 0 || u32(page, 20) != 0))
+            split << i.name;
+    }
+    return split;
+}
+
 } // namespace
 
 ValidationReport DatabaseCreator::validate(const ConnectionSettings &settings)
@@ -251,15 +339,19 @@ UncleanCloseRepair DatabaseCreator::repairAfterUncleanClose(const ConnectionSett
     r.found = validation(settings, true);
     sweep(settings);
     const ValidationReport swept = validation(settings, true);
-    if (swept.clean())
+    // A root split the crash cut short shows to no validation: looked for
+    // whatever the validation found.
+    r.rebuiltIndexes = indexesWithSplitRoot(settings);
+    if (swept.clean() && r.rebuiltIndexes.isEmpty())
         return r;
     if (swept.errors[ValidationReport::IndexPages] + swept.warnings[ValidationReport::IndexPages]
             + swept.errors[ValidationReport::Records]
-        > 0) {
-        r.rebuiltIndexes = faultyIndexes(settings);
-        for (const QString &index : std::as_const(r.rebuiltIndexes))
-            rebuildIndex(settings, index);
-    }
+        > 0)
+        for (const QString &index : faultyIndexes(settings))
+            if (!r.rebuiltIndexes.contains(index))
+                r.rebuiltIndexes << index;
+    for (const QString &index : std::as_const(r.rebuiltIndexes))
+        rebuildIndex(settings, index);
     r.remaining = validate(settings);
     return r;
 }

@@ -72,7 +72,7 @@ struct ValidationReport {
 // (DatabaseCreator::repairAfterUncleanClose).
 struct UncleanCloseRepair {
     ValidationReport found;     // before anything was mended
-    QStringList rebuiltIndexes; // the indexes found inconsistent, rebuilt
+    QStringList rebuiltIndexes; // the indexes found inconsistent or with a split root, rebuilt
     ValidationReport remaining; // once done: clean, unless the archive is damaged in another way
 };
 
@@ -136,7 +136,10 @@ public:
     //     the versions of step 2);
     //  4. every index the engine's check finds inconsistent is rebuilt
     //     (ALTER INDEX ... ACTIVE, which rebuilds an active index, the
-    //     primary key's too);
+    //     primary key's too), and so is every index of the archive's own
+    //     tables whose root page has a sibling: a root split the crash cut
+    //     before the new root was named, which no validation shows but the
+    //     next split of that page turns into a tree that misses pages;
     //  5. the validation that only reads: what remains.
     static UncleanCloseRepair repairAfterUncleanClose(const ConnectionSettings &settings);
 

@@ -89,6 +89,7 @@ public:
     void Carica(platform::DataSet &ds, const QString &tabella) { m_store.Load(ds, tabella); }
     // The store of the period (its year, its month).
     TTovDBCds &Store() { return m_store; }
+    platform::Database &Db() { return *m_db; }
 
     // The declarant of the year, as the window "Dichiarante" saves it: the
     // file needs one, and the month's import does not write it here.

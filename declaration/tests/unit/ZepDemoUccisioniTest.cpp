@@ -24,6 +24,7 @@
 #include "ZepDemoDeclarationSupport.h"
 
 #include "DatabaseCreator.h"
+#include "SqlQuery.h"
 #include "TovUCdsUtil.h"
 
 #include <QDateTime>
@@ -257,6 +258,8 @@ protected:
             ambiente.insert(QStringLiteral("ZEP_UCCISIONE_FILE"), inst.Archivio());
             ambiente.insert(QStringLiteral("ZEP_UCCISIONE_SCRITTURA"), QString::number(colpo ? colpo->scrittura : 0));
             ambiente.insert(QStringLiteral("ZEP_UCCISIONE_CONTA"), conta);
+            if (!m_posizioni.isEmpty())
+                ambiente.insert(QStringLiteral("ZEP_UCCISIONE_POSIZIONI"), m_posizioni);
             ambiente.insert(QStringLiteral("ASAN_OPTIONS"), ambiente.value(QStringLiteral("ASAN_OPTIONS"))
                                                                 + QStringLiteral(":verify_asan_link_order=0"));
         }
@@ -320,8 +323,9 @@ protected:
                   << ", a una scrittura " << m_cifre.aScrittura << "; su archivio lasciato aperto "
                   << m_cifre.lasciatoAperto << ", sul mese già importato " << m_cifre.sulImportato << "), riprese "
                   << m_cifre.riprese << ", persone controllate " << m_cifre.persone << ", validazioni pulite "
-                  << m_cifre.pulite << " di " << m_cifre.validazioni << " (con pagine orfane " << m_cifre.orfane << ")"
-                  << std::endl;
+                  << m_cifre.pulite << " di " << m_cifre.validazioni << " (con pagine orfane " << m_cifre.orfane
+                  << "), di cui dopo le riprese " << m_cifre.puliteDopo << " di " << m_cifre.validazioniDopo
+                  << ", doppioni rifiutati " << m_cifre.doppioniRifiutati << std::endl;
     }
 
     // No temporary file of a save (a parameter file, a year folder's table)
@@ -336,14 +340,62 @@ protected:
         EXPECT_EQ(lasciati, QStringList());
     }
 
+    // The validation after a rerun and after the runs that follow it.
+    QString ValidazioneDopo()
+    {
+        const QString esito = Validazione();
+        ++m_cifre.validazioniDopo;
+        m_cifre.puliteDopo += esito.isEmpty();
+        return esito;
+    }
+
+    // Each row of the declaration store's values inserted again, each
+    // undone by the division by zero after it (23000: the key refused it,
+    // 22012: it went in): the rows its primary key let in a second time and
+    // those not found or refused for another reason, when any.
+    QString Doppioni()
+    {
+        Tabelle t(inst.Archivio(), GetParam().anno, GetParam().mese);
+        platform::SqlQuery q(t.Db());
+        q.setSql(
+            QStringLiteral("EXECUTE BLOCK RETURNS (ENTRATE INTEGER, ALTRE INTEGER, RIGHE INTEGER) AS "
+                           "DECLARE C INTEGER; DECLARE R INTEGER; DECLARE F VARCHAR(200); DECLARE Z INTEGER; "
+                           "BEGIN ENTRATE = 0; ALTRE = 0; RIGHE = 0; "
+                           "FOR SELECT ICDSID, IFISRIGO, SFISFIELDNAME FROM TFIS_DATIFISCALI INTO :C, :R, :F DO BEGIN "
+                           "  RIGHE = RIGHE + 1; "
+                           "  BEGIN "
+                           "    INSERT INTO TFIS_DATIFISCALI SELECT * FROM TFIS_DATIFISCALI "
+                           "      WHERE ICDSID = :C AND IFISRIGO = :R AND SFISFIELDNAME = :F; "
+                           "    IF (ROW_COUNT = 0) THEN ALTRE = ALTRE + 1; ELSE ENTRATE = ENTRATE + 1; "
+                           "    Z = 1 / 0; "
+                           "  WHEN ANY DO IF (SQLSTATE <> '23000' AND SQLSTATE <> '22012') THEN ALTRE = ALTRE + 1; "
+                           "  END "
+                           "END SUSPEND; END"));
+        t.Db().startTransaction();
+        q.open();
+        const int entrate = q.value(0).toInt(), altre = q.value(1).toInt(), righe = q.value(2).toInt();
+        q.close();
+        t.Db().rollback();
+        m_cifre.doppioniRifiutati += righe - entrate - altre;
+        if (righe == 0)
+            return QStringLiteral("nessuna riga");
+        return entrate + altre == 0
+                   ? QString()
+                   : QStringLiteral("%1 doppioni entrati, %2 non trovati o rifiutati per altro, di %3 righe")
+                         .arg(entrate)
+                         .arg(altre)
+                         .arg(righe);
+    }
+
     Installazione inst;
+    QString m_posizioni; // where a counting run writes its writes' offsets
     bool m_locale = false;
     QString m_periodo;
     quint32 m_seme = 0;
     QRandomGenerator m_caso;
     struct {
         int uccisioni = 0, aIstante = 0, aScrittura = 0, lasciatoAperto = 0, riprese = 0, persone = 0, validazioni = 0,
-            pulite = 0, orfane = 0, sulImportato = 0;
+            pulite = 0, orfane = 0, sulImportato = 0, validazioniDopo = 0, puliteDopo = 0, doppioniRifiutati = 0;
     } m_cifre;
 };
 
@@ -382,6 +434,7 @@ TEST_P(UccisioniTest, KilledAtRandomMomentsEveryPersonIsWholeOrAbsentAndNoFileIs
             }
             EXPECT_EQ(Validazione(), QString());
             Ripresa(argomenti(opzioniImport()), intere);
+            EXPECT_EQ(ValidazioneDopo().toStdString(), "") << "after the rerun";
         }
         return;
     }
@@ -449,4 +502,165 @@ INSTANTIATE_TEST_SUITE_P(Strade, UccisioniTest,
                                            Strada{"FileUniEmens", "zepUni", 2024, 3, "--ex-dma --completa-demo", true},
                                            Strada{"FileEMensZepdb", "zepdb", 2008, 5, "--completa-demo", true},
                                            Strada{"FileEMensZep", "zep", 2006, 10, "--completa-demo", true}),
+                         [](const auto &info) { return std::string(info.param.nome); });
+
+// The import killed before each write of the index root page of the
+// declaration store's values (TFIS_DATIFISCALI) and before every second of
+// the twenty writes ahead of the first: the engine names a new root of an
+// index there, after it has written the split pages and the new root, so a
+// kill among these writes leaves the old root named with a sibling, which
+// no validation shows. After each kill the rerun, and two runs after it:
+// every person whole, the validation after each finds no error and no
+// warning (orphan pages apart), and the primary key refuses every row
+// inserted a second time.
+class RadiceDivisaTest : public UccisioniTest {};
+
+TEST_P(RadiceDivisaTest, KilledAroundARootSplitEveryLaterRunFindsTheArchiveSound)
+{
+    // The month set and the demo completed first, as before a first import.
+    const Esito preparato = esegui(inst.programma(),
+                                   argomenti({QStringLiteral("--solo-periodo"), QStringLiteral("--completa-demo"),
+                                              QStringLiteral("--ex-dma")}));
+    ASSERT_EQ(preparato.codice, 0) << preparato.uscita.toStdString() << preparato.errori.toStdString();
+    QFile::remove(intatto());
+    ASSERT_TRUE(QFile::copy(inst.Archivio(), intatto()));
+    qint64 paginaByte = 0, radici = 0;
+    {
+        Tabelle t(inst.Archivio(), GetParam().anno, GetParam().mese);
+        platform::SqlQuery q(t.Db());
+        q.setSql(QStringLiteral("SELECT (SELECT MON$PAGE_SIZE FROM MON$DATABASE), P.RDB$PAGE_NUMBER FROM RDB$PAGES P "
+                                "JOIN RDB$RELATIONS R ON R.RDB$RELATION_ID = P.RDB$RELATION_ID "
+                                "WHERE R.RDB$RELATION_NAME = 'TFIS_DATIFISCALI' AND P.RDB$PAGE_TYPE = 6"));
+        q.open();
+        ASSERT_FALSE(q.eof());
+        paginaByte = q.value(0).toInt64();
+        radici = q.value(1).toInt64();
+    }
+    Ripristina();
+
+    // A whole run, with where each of its writes of the archive falls.
+    m_posizioni = inst.path(QStringLiteral("posizioni.txt"));
+    Esito intero;
+    int scritture = 0;
+    Uccidi(argomenti(opzioniImport()), std::nullopt, &intero, &scritture);
+    m_posizioni.clear();
+    ASSERT_TRUE(esitoImport(intero)) << intero.uscita.toStdString() << intero.errori.toStdString();
+    const Righe intere = Leggi();
+    QFile posizioni(inst.path(QStringLiteral("posizioni.txt")));
+    ASSERT_TRUE(posizioni.open(QIODevice::ReadOnly));
+    QList<int> punti;
+    int n = 0;
+    while (!posizioni.atEnd()) {
+        ++n;
+        if (posizioni.readLine().trimmed().toLongLong() / paginaByte == radici)
+            punti << n;
+    }
+    ASSERT_EQ(n, scritture);
+    ASSERT_FALSE(punti.isEmpty()) << "the run never named a new root of the table's indexes";
+    // Between the split pages and the naming go some twenty writes of
+    // other pages, in an order the engine's cache writer varies a little:
+    // every second of them.
+    const int nome = punti.first();
+    for (int prima = 1; prima <= 20 && nome - prima > 0; prima += prima == 1 ? 1 : 2)
+        punti << nome - prima;
+    std::sort(punti.begin(), punti.end());
+    std::cout << "scritture " << scritture << ", della pagina delle radici " << nome << ", uccisioni alle "
+              << punti.size() << " scritture da " << punti.first() << " a " << punti.last() << std::endl;
+
+    for (int punto : std::as_const(punti)) {
+        Ripristina();
+        Colpo colpo;
+        colpo.scrittura = punto;
+        ++m_cifre.aScrittura;
+        SCOPED_TRACE(colpo.descrizione());
+        Uccidi(argomenti(opzioniImport()), colpo);
+        IntereOAssenti(Leggi(), intere);
+        EXPECT_EQ(Validazione().toStdString(), "") << "after the repair";
+        Ripresa(argomenti(opzioniImport()), intere);
+        EXPECT_EQ(ValidazioneDopo().toStdString(), "") << "after the rerun";
+        for (int corsa = 1; corsa <= 2; ++corsa) {
+            const Esito e = esegui(inst.programma(), argomenti(opzioniImport()));
+            EXPECT_TRUE(esitoImport(e)) << e.errori.toStdString();
+            EXPECT_EQ(ValidazioneDopo().toStdString(), "") << "after run " << corsa << " after the rerun";
+        }
+        EXPECT_EQ(Doppioni().toStdString(), "");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(RadiceDivisa, RadiceDivisaTest,
+                         ::testing::Values(Strada{"ImportaFplsEdExDmaDicembre", "zepUni", 2026, 12,
+                                                  "--iscritti-fpls --ex-dma --completa-demo", false}),
+                         [](const auto &info) { return std::string(info.param.nome); });
+
+// zep's import of a year's last month killed while its year folder holds
+// part of the persons in the tables' journals, then the next year opened
+// (its folder made, last year's declarant table copied into it): last
+// year's files alone hold every row the journals held, and the copy is
+// last year's declarant table whole.
+class FineAnnoTest : public UccisioniTest {};
+
+TEST_P(FineAnnoTest, KilledInDecemberTheNextYearCopiesEveryRow)
+{
+    const Strada &s = GetParam();
+    const QString cartella = inst.path(QStringLiteral("USR/ZEPDati/ZEP%1").arg(s.anno));
+    QProcess p;
+    p.start(inst.programma(), argomenti(opzioniImport()));
+    ASSERT_TRUE(p.waitForStarted(30'000));
+    // Killed once the persons' table has a journal with a change in it.
+    const QString giornale = TZepCdsLocale::FileGiornale(cartella + QStringLiteral("/TEMD_DIPENDENTI.CDS"));
+    while (p.state() != QProcess::NotRunning && QFileInfo(giornale).size() < 6000)
+        p.waitForFinished(1);
+    ::kill(pid_t(p.processId()), SIGKILL);
+    p.waitForFinished(60'000);
+    ASSERT_EQ(p.exitStatus(), QProcess::CrashExit) << "the run ended before its journal was seen";
+    ++m_cifre.uccisioni;
+    ASSERT_TRUE(QFileInfo::exists(giornale));
+
+    // Each table's rows as the store reads them (its file with its
+    // journal), and as its file alone holds them.
+    TZepCdsLocale store(inst.path(QString()), QStringLiteral("USR/ZEPDati/ZEP"));
+    const auto conGiornale = [&](const QString &tabella, int anno) {
+        platform::DataSet ds;
+        store.LoadPeriod(ds, tabella, anno, 0);
+        return ds.records();
+    };
+    const auto fileSolo = [&](const QString &tabella, int anno) {
+        platform::DataSet ds;
+        TTovCds::LoadFromFile(ds, store.FileTabella(tabella, anno));
+        return ds.records();
+    };
+    const QString dipendenti = QStringLiteral("TEMD_DIPENDENTI"), dichiarante = QStringLiteral("TAMM_AMMINISTRAZIONE");
+    QMap<QString, QList<platform::ValueList>> prima;
+    for (const QString &t : {dipendenti, QStringLiteral("TEMC_COLLABORATORI"), dichiarante})
+        prima[t] = conGiornale(t, s.anno);
+    ASSERT_FALSE(prima[dichiarante].isEmpty());
+    const qsizetype fileSoloPrima = fileSolo(dipendenti, s.anno).size();
+    ASSERT_GT(prima[dipendenti].size(), fileSoloPrima) << "no person in the journal";
+
+    const Esito nuovo = esegui(inst.programma(),
+                               {QStringLiteral("--programma"), QStringLiteral("zep"), QStringLiteral("--archive"),
+                                inst.Archivio(), QStringLiteral("--period"), QStringLiteral("%1-01").arg(s.anno + 1),
+                                QStringLiteral("--solo-periodo")});
+    ASSERT_EQ(nuovo.codice, 0) << nuovo.uscita.toStdString() << nuovo.errori.toStdString();
+    EXPECT_EQ(QDir(cartella).entryList({QStringLiteral("*.GIO")}, QDir::Files).join(QLatin1Char(' ')).toStdString(), "")
+        << "a journal left beside last year's files";
+    for (auto it = prima.cbegin(); it != prima.cend(); ++it) {
+        const auto file = fileSolo(it.key(), s.anno);
+        EXPECT_TRUE(file == it.value()) << it.key().toStdString() << ": the file alone holds " << file.size()
+                                        << " rows of " << it.value().size();
+    }
+    const auto copia = fileSolo(dichiarante, s.anno + 1);
+    EXPECT_TRUE(copia == prima[dichiarante])
+        << "the new year's declarant table holds " << copia.size() << " rows of " << prima[dichiarante].size();
+    std::cout << "cartella " << s.anno + 1 << ": "
+              << QDir(inst.path(QStringLiteral("USR/ZEPDati/ZEP%1").arg(s.anno + 1)))
+                     .entryList(QDir::Files)
+                     .join(QLatin1Char(' '))
+                     .toStdString()
+              << "; nell'anno prima dipendenti " << prima[dipendenti].size() << " (nel solo file "
+              << "prima della nuova cartella " << fileSoloPrima << ")" << std::endl;
+}
+
+INSTANTIATE_TEST_SUITE_P(Dicembre, FineAnnoTest,
+                         ::testing::Values(Strada{"ImportaZepDicembre", "zep", 2006, 12, "", false}),
                          [](const auto &info) { return std::string(info.param.nome); });

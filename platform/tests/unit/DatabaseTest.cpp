@@ -424,6 +424,16 @@ void markSwept(FilePages &pages, quint32 page)
     pages.write(page, p);
 }
 
+// The first page of type `type` the engine lists for table T (4: its
+// pointer page, 6: its index root page).
+int pageOfT(Database &db, int type)
+{
+    return count(db, QStringLiteral("SELECT P.RDB$PAGE_NUMBER FROM RDB$PAGES P JOIN RDB$RELATIONS R ON "
+                                    "R.RDB$RELATION_ID = P.RDB$RELATION_ID WHERE R.RDB$RELATION_NAME = 'T' "
+                                    "AND P.RDB$PAGE_TYPE = %1")
+                         .arg(type));
+}
+
 const char *const KilledArchive = "ZEP_TEST_ARCHIVIO_UCCISO";
 
 // This test program run again on the current test alone, with `archive` in
@@ -469,9 +479,7 @@ TEST(DatabaseOpen, TheRowsAKilledTransactionDeletedStayWhenAPointerPageCallsThei
     TempDatabase tdb({"CREATE TABLE T (ID INTEGER NOT NULL, V VARCHAR(100))",
                       "EXECUTE BLOCK AS DECLARE I INTEGER = 0; BEGIN WHILE (I < 400) DO BEGIN "
                       "INSERT INTO T VALUES (:I, RPAD('', 100, 'a')); I = I + 1; END END"});
-    const int pointerPage = count(tdb.db(), "SELECT P.RDB$PAGE_NUMBER FROM RDB$PAGES P JOIN RDB$RELATIONS R ON "
-                                            "R.RDB$RELATION_ID = P.RDB$RELATION_ID WHERE R.RDB$RELATION_NAME = 'T' "
-                                            "AND P.RDB$PAGE_TYPE = 4");
+    const int pointerPage = pageOfT(tdb.db(), 4);
     tdb.db().close();
     FilePages pages(tdb.filePath());
     if (!pages.ods12())
@@ -523,6 +531,69 @@ TEST(DatabaseOpen, AnIndexACrashLeftInconsistentIsRebuiltAtTheNextOpen)
 
     tdb.db().open();
     EXPECT_EQ(count(tdb.db(), "SELECT COUNT(*) FROM T WHERE K STARTING WITH '5'"), 111);
+    tdb.db().close();
+    EXPECT_EQ(DatabaseCreator::validate(tdb.settings()).text(), QString());
+}
+
+// A crash after the engine wrote the two halves of an index's split root
+// and the new root over them, before it named the new root in the table's
+// index root page, leaves the old root named, with a right neighbour.
+// Reads and the validation follow the neighbour, so nothing shows; but the
+// engine's next split of that page puts a new root over it and its new half
+// only, and the neighbour's pages drop out of the tree ("Index 1 misses
+// node ..."). The next open rebuilds the index: after the inserts that
+// split the old root again the archive validates clean, and the key still
+// refuses each of its values a second time.
+TEST(DatabaseOpen, AnIndexWhoseRootSplitACrashCutShortIsRebuiltAtTheNextOpen)
+{
+    TempDatabase tdb({"CREATE TABLE T (K VARCHAR(60) NOT NULL CONSTRAINT PK_T PRIMARY KEY)",
+                      "EXECUTE BLOCK AS DECLARE I INTEGER = 0; BEGIN WHILE (I < 1000) DO BEGIN "
+                      "INSERT INTO T VALUES (RPAD(:I, 60, 'k')); I = I + 1; END END"});
+    const int relation = count(tdb.db(), "SELECT RDB$RELATION_ID FROM RDB$RELATIONS WHERE RDB$RELATION_NAME = 'T'");
+    const int indexRoot = pageOfT(tdb.db(), 6);
+    tdb.db().close();
+    FilePages pages(tdb.filePath());
+    if (!pages.ods12())
+        GTEST_SKIP() << "the fault is written in the on-disk structure of Firebird 3";
+    // The index root page (type 6) names each index's root in a slot of 12
+    // bytes from byte 20; the old root is the first leaf (index page, type
+    // 7, of the table at byte 28, level 0 at byte 33, no left neighbour at
+    // byte 20).
+    QByteArray irt = pages.read(quint32(indexRoot));
+    ASSERT_EQ(irt[0], 6);
+    ASSERT_EQ(pages.read(word(irt, 20))[33], 1) << "the root has split once";
+    quint32 firstLeaf = 0;
+    for (quint32 n = 1; n < pages.count() && firstLeaf == 0; ++n) {
+        const QByteArray p = pages.read(n);
+        if (p[0] == 7 && word(p, 28, 2) == quint32(relation) && p[33] == 0 && word(p, 20) == 0)
+            firstLeaf = n;
+    }
+    ASSERT_NE(firstLeaf, 0u);
+    for (int i = 0; i < 4; ++i)
+        irt[20 + i] = char(firstLeaf >> (8 * i));
+    pages.write(quint32(indexRoot), irt);
+    ValidationReport prima = DatabaseCreator::validate(tdb.settings());
+    prima.warnings[ValidationReport::Pages] = 0; // the unnamed root, an orphan page
+    ASSERT_EQ(prima.text(), QString()) << "the fault shows to no validation";
+    QFile marker(tdb.filePath() + ".aperto");
+    ASSERT_TRUE(marker.open(QIODevice::WriteOnly));
+    marker.close();
+
+    tdb.db().open();
+    // Keys before every other one: they go into the old root and split it.
+    esegui(tdb.db(), "EXECUTE BLOCK AS DECLARE I INTEGER = 0; BEGIN WHILE (I < 300) DO BEGIN "
+                     "INSERT INTO T VALUES (RPAD('!' || :I, 60, 'a')); I = I + 1; END END");
+    tdb.db().startTransaction();
+    SqlQuery doppi(tdb.db());
+    doppi.setSql("EXECUTE BLOCK RETURNS (ENTRATE INTEGER) AS DECLARE C VARCHAR(60); DECLARE Z INTEGER; "
+                 "BEGIN ENTRATE = 0; FOR SELECT K FROM T INTO :C DO BEGIN "
+                 "INSERT INTO T VALUES (:C); ENTRATE = ENTRATE + 1; Z = 1 / 0; "
+                 "WHEN ANY DO Z = 0; END SUSPEND; END");
+    doppi.open();
+    EXPECT_EQ(doppi.value(0).toInt(), 0) << "values the key let in a second time";
+    doppi.close();
+    tdb.db().rollback();
+    EXPECT_EQ(count(tdb.db(), "SELECT COUNT(*) FROM T"), 1300);
     tdb.db().close();
     EXPECT_EQ(DatabaseCreator::validate(tdb.settings()).text(), QString());
 }
