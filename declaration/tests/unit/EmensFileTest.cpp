@@ -393,14 +393,14 @@ TEST_P(EmensControlliTest, EveryRowIsCheckedBeforeAnythingIsWritten)
          {{"CFLavoratore", "VRDLGU70B02F205"}},
          {},
          QStringLiteral("VERDI ANNA - CF: VRDLGU70B02F205"),
-         codice("CFLavoratore", QStringLiteral("VRDLGU70B02F205"))},
+         codice("Codice Fiscale", QStringLiteral("VRDLGU70B02F205"))},
         {"codice senza il carattere di controllo esatto",
          {},
          {{"CFLavoratore", "BNCLRA85C41F205Z"}},
          {},
          {},
          QStringLiteral("BIANCHI ANNA - CF: BNCLRA85C41F205Z"),
-         codice("CFLavoratore", QStringLiteral("BNCLRA85C41F205Z"))},
+         codice("Codice Fiscale", QStringLiteral("BNCLRA85C41F205Z"))},
         {"codice mancante",
          {},
          {},
@@ -414,7 +414,7 @@ TEST_P(EmensControlliTest, EveryRowIsCheckedBeforeAnythingIsWritten)
          {},
          {{"CFCollaboratore", "NREGPP60D04L21\u00D8J"}},
          QStringLiteral("NERI GIUSEPPE - CF: NREGPP60D04L21\u00D8J"),
-         carattere("CFCollaboratore", QStringLiteral("\u00D8"), "U+00D8")},
+         carattere("Codice Fiscale", QStringLiteral("\u00D8"), "U+00D8")},
         {"lettere straniere",
          {},
          {{"Cognome", "\u00C7ELIK \u00D8STBY"}},
@@ -443,7 +443,7 @@ TEST_P(EmensControlliTest, EveryRowIsCheckedBeforeAnythingIsWritten)
          {},
          {},
          QStringLiteral("Dichiarante"),
-         codice("CFMittente", QStringLiteral("0123456789"))},
+         codice("Codice fiscale mittente", QStringLiteral("0123456789"))},
         // An amount the file carries in whole euros is not rounded in
         // silence; a code is not written as typed.
         {"imponibile con i centesimi",
@@ -459,7 +459,8 @@ TEST_P(EmensControlliTest, EveryRowIsCheckedBeforeAnythingIsWritten)
          {{"Qualifica2", "x"}},
          {},
          QStringLiteral("VERDI ANNA - CF: VRDLGU70B02F205V"),
-         campo("Qualifica2") + QStringLiteral("\"x\" non è un codice valido: serve una lettera maiuscola o una cifra")},
+         campo("Qualifica (casella 2)")
+             + QStringLiteral("\"x\" non è un codice valido: serve una lettera maiuscola o una cifra")},
     };
     for (const Caso &c : casi) {
         SCOPED_TRACE(c.nome);
