@@ -407,7 +407,7 @@ TEST_P(EmensControlliTest, EveryRowIsCheckedBeforeAnythingIsWritten)
          {{"CFLavoratore", " "}},
          {},
          QStringLiteral("VERDI ANNA - CF:  "),
-         QStringLiteral("Campo non impostato: CFLavoratore")},
+         QStringLiteral("Campo non impostato: Codice Fiscale")},
         {"codice con un carattere fuori dall'insieme",
          {},
          {},
