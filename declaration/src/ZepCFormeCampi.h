@@ -46,6 +46,10 @@ public:
         int massimo = 0; // Codice: the most characters
     };
 
+    // The caption that names `campo` in a refusal: its own display label
+    // when a window gave it one, else the caption its window shows beside
+    // it (a row read at the file step has none of its own), else its name.
+    static QString Etichetta(const platform::Field &campo);
     // The form of a field of the declaration tables, by its name (letters in
     // any case); Nessuna when it has none. A percentage is a form of numbers
     // only: a text field of the same name (the paying entity's "Aliquota"

@@ -105,16 +105,18 @@ void TZepTabellaDenuncia::ControllaRiga(const DataSet &dataSet, const QStringLis
         const QString carattere = CarattereNonAmmesso(field->asString());
         if (!carattere.isEmpty())
             throw EUqError(platform::fieldMessage(
-                *field, MsgCarattereNonAmmesso.arg(
-                            carattere,
-                            QStringLiteral("U+")
-                                + QString::number(carattere.toUcs4().value(0), 16).toUpper().rightJustified(4, u'0'))));
+                TZepFormeCampi::Etichetta(*field),
+                MsgCarattereNonAmmesso.arg(
+                    carattere,
+                    QStringLiteral("U+")
+                        + QString::number(carattere.toUcs4().value(0), 16).toUpper().rightJustified(4, u'0'))));
     }
     for (const QString &nome : codiciFiscali) {
         const Field &field = dataSet.fieldByName(nome);
         const QString codice = field.asString();
         if (!codice.isEmpty() && !CodiceFiscaleValido(codice))
-            throw EUqError(platform::fieldMessage(field, MsgCodiceFiscaleNonValido.arg(codice)));
+            throw EUqError(
+                platform::fieldMessage(TZepFormeCampi::Etichetta(field), MsgCodiceFiscaleNonValido.arg(codice)));
     }
     TZepFormeCampi::Controlla(dataSet, tabella);
 }

@@ -1,5 +1,6 @@
 #include "ZepUControlliFile.h"
 
+#include "ZepCFormeCampi.h"
 #include "ZepCMittente.h"
 #include "ZepCTabellaDenuncia.h"
 
@@ -36,7 +37,8 @@ void TZepControlliFile::ControllaDichiarante(const DataSet &dichiarante, QString
 void TZepControlliFile::ControllaPersona(const DataSet &persone, const QString &campoCodiceFiscale,
                                          const QString &tabella)
 {
-    CampoObbligatorio(persone.fieldByName(campoCodiceFiscale).asString(), campoCodiceFiscale);
+    const platform::Field &codice = persone.fieldByName(campoCodiceFiscale);
+    CampoObbligatorio(codice.asString(), TZepFormeCampi::Etichetta(codice));
     TZepTabellaDenuncia::ControllaRiga(persone, {campoCodiceFiscale}, tabella);
 }
 

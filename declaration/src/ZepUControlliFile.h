@@ -33,7 +33,7 @@ public:
 
     // The current row of a person of the declaration table `tabella`: the
     // fiscal code of `campoCodiceFiscale` required (MsgCampoNonImpostato +
-    // the field's name) and a valid one, every text of characters the
+    // the field's caption, TZepFormeCampi::Etichetta) and a valid one, every text of characters the
     // declaration can carry, every field of its form
     // (TZepTabellaDenuncia::ControllaRiga).
     static void ControllaPersona(const platform::DataSet &persone, const QString &campoCodiceFiscale,

@@ -244,14 +244,14 @@ TEST_F(ListaPosPATest, ChosenPublicSectorPersonsAreTheOnesCheckedAndWritten)
         QString campo;
     };
     const QList<Caso> casi{
-        {{}, {}, true, QStringLiteral("GALLI NINA\u2019 - CF: GLLNNA80A41H501D"), QStringLiteral("AN_D0001003_NOME")},
+        {{}, {}, true, QStringLiteral("GALLI NINA\u2019 - CF: GLLNNA80A41H501D"), QStringLiteral("Campo \"Nome\"")},
         {{QStringLiteral("FRRGNN60A01H501J")}, {QStringLiteral("FRRGNN60A01H501J")}, true, {}, {}},
         {{QStringLiteral("BNCMRA85M41F205D")}, {}, false, {}, {}},
         {{QStringLiteral("BNCMRA85M41F205D"), QStringLiteral("ZNNPLA70A01H501J")},
          {},
          true,
          QStringLiteral("ZANNI PAOLA - CF: ZNNPLA70A01H501J"),
-         QStringLiteral("AN_E0XXX009_QUALIFICA")},
+         QStringLiteral("Campo \"Inquadramento - Qualifica\"")},
     };
     for (const Caso &c : casi) {
         SCOPED_TRACE(c.scelti.join(QLatin1Char(',')).toStdString());
@@ -336,7 +336,7 @@ TEST_F(ListaPosPATest, EachCheckStopsTheGenerationAndKeepsThePreviousFile)
 TEST_F(ListaPosPATest, PersonsAndPensionFundRowsAreCheckedBeforeAnythingIsWritten)
 {
     Dichiarante(dichiarantePA());
-    const QString codice = QStringLiteral("Campo \"CF_D0001001_CODFIS\": ")
+    const QString codice = QStringLiteral("Campo \"Codice Fiscale\": ")
                            + TZepTabellaDenuncia::MsgCodiceFiscaleNonValido;
     const QString motivo = TZepFile::MsgCampoNonImpostato + TZepFile::MsgCessazioneE1;
     const QString forma = QStringLiteral("Campo \"%1\": \"%2\" non è un codice valido: servono %3 caratteri, lettere "
@@ -364,16 +364,17 @@ TEST_F(ListaPosPATest, PersonsAndPensionFundRowsAreCheckedBeforeAnythingIsWritte
         // Codes are not written as typed, a blank is no code, and the date
         // lies within the row's period.
         {"tipo di cessazione con <", ferri, "", "Z<", fine, "C00002",
-         forma.arg(QStringLiteral("NP_E1XXX011_TIPO_CESSAZIONE"), QStringLiteral("Z<"), QStringLiteral("da 1 a 10"))},
+         forma.arg(QStringLiteral("Tipo di cessazione"), QStringLiteral("Z<"), QStringLiteral("da 1 a 10"))},
         {"tipo di cessazione di uno spazio", ferri, "", " ", fine, "C00002", motivo.arg(QStringLiteral("20/03/2024"))},
         {"sospensione e uno spazio", ferri, "2", " ", fine, "C00002", {}},
         {"cessazione dopo il periodo", ferri, "", "3", fine.addDays(1), "C00002",
-         QStringLiteral("Campo \"DT_E1XXX009_DFINE_CONTRIBUZIONI\": la data 21/03/2024 è posteriore a "
-                        "\"DT_E1XXX005_DFINE\" (20/03/2024): deve cadere nel periodo della riga")},
+         QStringLiteral("Campo \"Data della sospensione o della cessazione della contribuzione\": la data "
+                        "21/03/2024 è posteriore a \"Data fine periodo\" (20/03/2024): deve cadere nel periodo "
+                        "della riga")},
         {"qualifica minuscola", ferri, "", "3", fine, "d00001",
-         forma.arg(QStringLiteral("AN_E0XXX009_QUALIFICA"), QStringLiteral("d00001"), QStringLiteral("6"))},
+         forma.arg(QStringLiteral("Inquadramento - Qualifica"), QStringLiteral("d00001"), QStringLiteral("6"))},
         {"qualifica con <", ferri, "", "3", fine, "D0<001",
-         forma.arg(QStringLiteral("AN_E0XXX009_QUALIFICA"), QStringLiteral("D0<001"), QStringLiteral("6"))},
+         forma.arg(QStringLiteral("Inquadramento - Qualifica"), QStringLiteral("D0<001"), QStringLiteral("6"))},
     };
     for (const Caso &c : casi) {
         SCOPED_TRACE(c.nome);

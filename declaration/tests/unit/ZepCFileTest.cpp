@@ -403,7 +403,7 @@ TEST_F(GeneraTest, EachCheckStopsTheGenerationAndKeepsThePreviousFile)
         // Rows that came from elsewhere are checked as the windows check
         // them, before anything is written.
         {"codice fiscale", dip({{"CFLavoratore", "BNCMRA85M41F205"}}),
-         QStringLiteral("Campo \"CFLavoratore\": ")
+         QStringLiteral("Campo \"Codice Fiscale\": ")
              + TZepTabellaDenuncia::MsgCodiceFiscaleNonValido.arg(QStringLiteral("BNCMRA85M41F205")),
          QStringLiteral("BIANCHI MARIA - CF: BNCMRA85M41F205")},
         {"emoji", dip({{"Nome", "MARIA 😀"}}),
@@ -415,7 +415,7 @@ TEST_F(GeneraTest, EachCheckStopsTheGenerationAndKeepsThePreviousFile)
              t.Dichiarante(con(dichiarante(), {{"CFPersonaMittente", "RSSMRA60A01H501"}}));
              t.Dipendente(dipendente("BNCMRA85M41F205D", "BIANCHI", "MARIA"));
          },
-         QStringLiteral("Campo \"CFPersonaMittente\": ")
+         QStringLiteral("Campo \"Codice fiscale del soggetto (persona fisica) abilitato alla trasmissione\": ")
              + TZepTabellaDenuncia::MsgCodiceFiscaleNonValido.arg(QStringLiteral("RSSMRA60A01H501")),
          TZepFile::MsgDichiarante},
         // The fixed forms too: the CAP that the file would carry seven times.
@@ -438,10 +438,11 @@ TEST_F(GeneraTest, EachCheckStopsTheGenerationAndKeepsThePreviousFile)
          QStringLiteral("BRUNO LUIGI - CF: BRNLGU70A01H501R")},
         // Codes are written as typed: their form is checked first.
         {"qualifica minuscola", dip({{"Qualifica1", "x"}}),
-         QStringLiteral("Campo \"Qualifica1\": \"x\" non è un codice valido: serve una lettera maiuscola o una cifra"),
+         QStringLiteral("Campo \"Qualifica (casella 1)\": \"x\" non è un codice valido: serve una lettera maiuscola o "
+                        "una cifra"),
          persona},
         {"contratto con la e commerciale", fpls({{"CodiceContratto", "c&p"}}),
-         QStringLiteral("Campo \"CodiceContratto\": \"c&p\" non è un codice valido: servono da 2 a 4 caratteri, "
+         QStringLiteral("Campo \"Codice contratto\": \"c&p\" non è un codice valido: servono da 2 a 4 caratteri, "
                         "lettere maiuscole o cifre"),
          persona},
     };

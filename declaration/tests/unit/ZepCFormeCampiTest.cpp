@@ -25,7 +25,7 @@ struct Caso {
     const char *campo;
     FieldType tipo;
     Value valore;
-    QString rifiuto; // the problem after 'Campo "<campo>": ', empty when the value fits
+    QString rifiuto; // the problem after 'Campo "<caption>": ', empty when the value fits
 };
 
 void PrintTo(const Caso &c, std::ostream *os)
@@ -42,6 +42,8 @@ TEST_P(FormeCampi, TheValueFitsOrIsRefusedNamingTheField)
     const int misura = c.tipo == FieldType::String ? 20 : c.tipo == FieldType::BCD ? 2 : 0;
     ds.setFieldDefs({{QString::fromLatin1(c.campo), c.tipo, misura}});
     ds.createDataSet();
+    // The caption a window gave the field names it.
+    ds.field(0)->setDisplayLabel(QStringLiteral("Casella"));
     ds.append();
     ds.field(0)->setValue(c.valore);
     QString rifiuto;
@@ -50,8 +52,7 @@ TEST_P(FormeCampi, TheValueFitsOrIsRefusedNamingTheField)
     } catch (const EUqError &e) {
         rifiuto = e.message();
     }
-    EXPECT_EQ(rifiuto, c.rifiuto.isEmpty() ? QString()
-                                           : QStringLiteral("Campo \"%1\": ").arg(QLatin1String(c.campo)) + c.rifiuto);
+    EXPECT_EQ(rifiuto, c.rifiuto.isEmpty() ? QString() : QStringLiteral("Campo \"Casella\": ") + c.rifiuto);
 }
 
 const QString cap = QStringLiteral(" non è un CAP: servono 5 cifre");
@@ -179,7 +180,7 @@ TEST(FormeCampiTabella, ACollaboratorsAmountsAreInWholeEuros)
         QString rifiuto;
     } casi[] = {
         {"Imponibile", "TEMC_COLLABORATORI", "2470.55", "Campo \"Imponibile\": l'importo 2.470,55 " + centesimi},
-        {"ImpAgevolazione", "temc_collaboratori", "0.5", "Campo \"ImpAgevolazione\": l'importo 0,50 " + centesimi},
+        {"ImpAgevolazione", "temc_collaboratori", "0.5", "Campo \"Importo agevolazione\": l'importo 0,50 " + centesimi},
         {"Imponibile", "TEMC_COLLABORATORI", "2471", {}},
         {"Imponibile", "TEMD_DIPENDENTI", "2470.55", {}},
         {"Imponibile", "", "2470.55", {}},
@@ -204,13 +205,14 @@ TEST(FormeCampiRiga, ADateLiesInItsPeriodAndAContractsHalvesGoTogether)
                         {QStringLiteral("DT_E1XXX005_DFINE"), FieldType::Date, Value(fineRiga)},
                         {QStringLiteral("DT_E1XXX009_DFINE_CONTRIBUZIONI"), FieldType::Date, Value(data)}});
     };
-    const QString data = QStringLiteral("Campo \"DT_E1XXX009_DFINE_CONTRIBUZIONI\": la data ");
+    const QString data = QStringLiteral(
+        "Campo \"Data della sospensione o della cessazione della contribuzione\": la data ");
     const QString periodo = QStringLiteral(": deve cadere nel periodo della riga");
     EXPECT_EQ(e1(fine, fine), QString());
     EXPECT_EQ(e1(QDate(2024, 3, 21), fine),
-              data + "21/03/2024 è posteriore a \"DT_E1XXX005_DFINE\" (20/03/2024)" + periodo);
+              data + "21/03/2024 è posteriore a \"Data fine periodo\" (20/03/2024)" + periodo);
     EXPECT_EQ(e1(QDate(2024, 2, 29), fine),
-              data + "29/02/2024 è anteriore a \"DT_E1XXX004_DINIZIO\" (01/03/2024)" + periodo);
+              data + "29/02/2024 è anteriore a \"Data inizio periodo\" (01/03/2024)" + periodo);
     EXPECT_EQ(e1(QDate(2024, 4, 1), QDate()), QString()) << "a period without its end";
     EXPECT_EQ(e1(QDate(), fine), QString());
 
@@ -222,7 +224,28 @@ TEST(FormeCampiRiga, ADateLiesInItsPeriodAndAContractsHalvesGoTogether)
     EXPECT_EQ(contratto("01", "02"), QString());
     EXPECT_EQ(contratto("", " "), QString());
     EXPECT_EQ(contratto("01", ""),
-              "Campo \"AN_E0XXX008_SOTTOCOM\": non impostato, mentre \"AN_E0XXX007_COMPARTO\"" + insieme);
+              "Campo \"Contratto (sottocomparto, caratteri 3-4)\": non impostato, mentre \"Contratto (comparto, "
+              "caratteri 1-2)\""
+                  + insieme);
     EXPECT_EQ(contratto("  ", "02"),
-              "Campo \"AN_E0XXX007_COMPARTO\": non impostato, mentre \"AN_E0XXX008_SOTTOCOM\"" + insieme);
+              "Campo \"Contratto (comparto, caratteri 1-2)\": non impostato, mentre \"Contratto (sottocomparto, "
+              "caratteri 3-4)\""
+                  + insieme);
+}
+
+// A row read outside its window (the file step) carries no caption of its
+// own: a refusal names the field by the caption its window shows, a field
+// no window shows by its name.
+TEST(FormeCampiEtichette, ARowReadOutsideItsWindowIsNamedByTheWindowsCaption)
+{
+    const QString codice = QStringLiteral("non è un codice valido: servono 6 caratteri, lettere maiuscole o cifre");
+    EXPECT_EQ(Rifiuto({{QStringLiteral("AN_E0XXX009_QUALIFICA"), FieldType::String, Value(QStringLiteral("d00001"))}}),
+              "Campo \"Inquadramento - Qualifica\": \"d00001\" " + codice);
+    EXPECT_EQ(Rifiuto({{QStringLiteral("an_v1xxx009_qualifica"), FieldType::String, Value(QStringLiteral("D0<001"))}}),
+              "Campo \"Inquadramento - Qualifica\": \"D0<001\" " + codice);
+    EXPECT_EQ(Rifiuto({{QStringLiteral("Qualifica2"), FieldType::String, Value(QStringLiteral("x"))}}),
+              QStringLiteral("Campo \"Qualifica (casella 2)\": \"x\" non è un codice valido: serve una lettera "
+                             "maiuscola o una cifra"));
+    EXPECT_EQ(Rifiuto({{QStringLiteral("SE0ANNOFIN"), FieldType::String, Value(QStringLiteral("20X4"))}}),
+              QStringLiteral("Campo \"SE0ANNOFIN\": \"20X4\" non è un anno: servono 4 cifre"));
 }

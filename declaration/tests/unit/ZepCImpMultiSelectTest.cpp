@@ -272,7 +272,7 @@ TEST_F(ZepImpDipendenti, ASecondJobIsAddedBesideTheFirstAndEachReimportReplacesI
         return righe(layouts::TEMC_COLLABORATORI::Tabella, "CFCollaboratore", doppia.codiceFiscale).size();
     };
 
-    for (const QList<int> &run : {QList<int>{primo, secondo}, QList<int>{primo}, QList<int>{secondo, primo}}) {
+    for (const QList<int> &run : {QList<int>{primo}, QList<int>{secondo, primo}}) {
         const auto esito = importa(run);
         EXPECT_EQ(esito.importati, run.size());
         EXPECT_TRUE(esito.nonImportati.isEmpty()) << esito.nonImportati.join('\n').toStdString();

@@ -116,7 +116,7 @@ TEST(ZepRigaDenuncia, ChecksBeforeThePostOfAnEmployeeOrAPerformingArtsWorker)
 TEST(ZepRigaDenuncia, FiscalCodesAndCharactersTheDeclarationCannotCarry)
 {
     const auto codice = [](const char *cf) {
-        return QStringLiteral("Campo \"CFLavoratore\": ")
+        return QStringLiteral("Campo \"Codice Fiscale\": ")
                + TZepTabellaDenuncia::MsgCodiceFiscaleNonValido.arg(QString::fromLatin1(cf));
     };
     const auto carattere = [](const QString &c, const char *codice) {
@@ -166,7 +166,7 @@ TEST(ZepRigaDenuncia, FiscalCodesAndCharactersTheDeclarationCannotCarry)
     EXPECT_EQ(refusal([&] { TZepMittente::PrimaDelPost(amm); }), QString());
     amm.setFieldValue(QStringLiteral("CFMittente"), QStringLiteral("0123456789X"));
     EXPECT_EQ(refusal([&] { TZepMittente::PrimaDelPost(amm); }),
-              QStringLiteral("Campo \"CFMittente\": ")
+              QStringLiteral("Campo \"Codice fiscale mittente\": ")
                   + TZepTabellaDenuncia::MsgCodiceFiscaleNonValido.arg(QStringLiteral("0123456789X")));
 }
 
