@@ -1,6 +1,7 @@
 // The prints' data without a display: the declaration print's day strips,
 // sections and totals, and the print dialogs' choice list, selection and
 // month filter, over tables kept in a real archive.
+#include "Avanzamento.h"
 #include "ZepDatiDenunciaSupport.h"
 
 #include "Field.h"
@@ -273,6 +274,46 @@ TEST_F(ZepStampe, ThePrintDialogsListEachPersonOnceAndPrintTheChosenOnesByMonth)
     EXPECT_EQ(b->tabelle.at(0).righe.size(), 2);
     EXPECT_EQ(b->tabelle.at(0).totali.at(6), QStringLiteral("1.300,00"));
     EXPECT_EQ(s.periodo, QStringLiteral("marzo 2024"));
+}
+
+// "Interrompi" during a print: the stop is asked before each person and
+// once after the last; a stop raises with the persons done, and nothing is
+// printed.
+TEST_F(ZepStampe, APrintStoppedBetweenTwoPersonsSaysHowManyWereDone)
+{
+    Periodo(QStringLiteral("2024"), QStringLiteral("01"));
+    Dipendente("AAAAAA00A01H501A", "O'BRIEN", "M1", "100", "10");
+    Dipendente("BBBBBB00A01H501B", "BIANCHI", "M1", "200", "20");
+    Dipendente("CCCCCC00A01H501C", "CONTI", "M2", "300", "30");
+    TzepRepDip dip(store, TZepDenuncia::UniEmens);
+    dip.Carica();
+    dip.Scegli({});
+    struct Fermo : platform::IAvanzamento {
+        int dopo = -1;
+        QStringList persone;
+        int richieste = 0;
+        void Avanzamento(const QString &testo, int n, int totale) override
+        {
+            persone << QStringLiteral("%1 (%2 di %3)").arg(testo).arg(n).arg(totale);
+        }
+        bool StopRichiesto() override { return richieste++ == dopo; }
+    };
+    for (const int dopo : {0, 2, 3}) {
+        SCOPED_TRACE(dopo);
+        Fermo fermo;
+        fermo.dopo = dopo;
+        try {
+            dip.Stampa(&fermo);
+            ADD_FAILURE() << "not stopped";
+        } catch (const platform::EInterrotta &e) {
+            EXPECT_EQ(e.fatte(), dopo);
+            EXPECT_EQ(e.message(), TZepStampa::MsgInterrotta.arg(dopo).arg(3));
+        }
+        EXPECT_EQ(fermo.persone.size(), dopo);
+    }
+    Fermo fermo;
+    EXPECT_EQ(dip.Stampa(&fermo).blocchi.size(), 5);
+    EXPECT_EQ(fermo.persone.last(), QStringLiteral("CONTI ANNA - CCCCCC00A01H501C (3 di 3)"));
 }
 
 // The earlier programs' reduced declaration and lists over the same tables:
