@@ -17,6 +17,12 @@ PassoPersone::PassoPersone(IAvanzamento *avanzamento, int totale, QString messag
 {
 }
 
+PassoPersone::~PassoPersone()
+{
+    if (m_avanzamento)
+        m_avanzamento->Terminato();
+}
+
 void PassoPersone::Prossima(const QString &persona)
 {
     // The person before this one is done: the first has none before it.

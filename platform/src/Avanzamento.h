@@ -22,6 +22,9 @@ public:
     // Asked between two persons: true ends the operation there. A window
     // lets the user's input through here (Services::processUserInput).
     virtual bool StopRichiesto() = 0;
+    // The persons are over, stopped or not: a window hides its progress
+    // before the operation's closing message.
+    virtual void Terminato() {}
 };
 
 // The stop asked between two persons: how many were done, of how many. Its
@@ -44,6 +47,10 @@ class PassoPersone {
 public:
     // `avanzamento` may be nullptr: no progress, no stop.
     PassoPersone(IAvanzamento *avanzamento, int totale, QString messaggio);
+    // The progress told that the persons are over (IAvanzamento::Terminato).
+    ~PassoPersone();
+    PassoPersone(const PassoPersone &) = delete;
+    PassoPersone &operator=(const PassoPersone &) = delete;
     // Between two persons: the stop asked, then the progress of `persona`.
     void Prossima(const QString &persona);
     // After the last person, before what the operation makes of them.

@@ -640,12 +640,18 @@ TEST_F(GeneraTest, AStopBetweenTwoPersonsWritesNoFileAndSaysHowManyWereDone)
             persone << QStringLiteral("%1 (%2 di %3)").arg(testo).arg(n).arg(totale);
         }
         bool StopRichiesto() override { return richieste++ == dopo; }
+        // The messages shown when the progress was told the persons are
+        // over: a window hides it before the closing message.
+        const RecordingServices *servizi = nullptr;
+        qsizetype messaggiAlTermine = -1;
+        void Terminato() override { messaggiAlTermine = servizi->messages().size(); }
     } avanzamento;
     file.SetAvanzamento(&avanzamento);
     for (const int dopo : {0, 2, 5}) {
         SCOPED_TRACE(dopo);
         avanzamento = {};
         avanzamento.dopo = dopo;
+        avanzamento.servizi = &*services;
         services->clear();
         services->replyToMessages({platform::Yes});
         registro.righe.clear();
@@ -657,8 +663,10 @@ TEST_F(GeneraTest, AStopBetweenTwoPersonsWritesNoFileAndSaysHowManyWereDone)
         EXPECT_EQ(services->messageTexts().last(), detto);
         EXPECT_EQ(services->messages().last().type, platform::MessageType::Warning);
         EXPECT_EQ(registro.righe.last(), detto);
+        EXPECT_EQ(avanzamento.messaggiAlTermine, 1) << "after the question, before the end's message";
     }
     avanzamento = {};
+    avanzamento.servizi = &*services;
     services->clear();
     services->replyToMessages({platform::Yes});
     EXPECT_TRUE(file.CreaFile([&](const QString &, const QString &) { return scelta; }));

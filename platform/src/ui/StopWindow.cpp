@@ -55,6 +55,11 @@ bool StopWindow::StopRichiesto()
     return m_stop;
 }
 
+void StopWindow::Terminato()
+{
+    hide();
+}
+
 void StopWindow::reject()
 {
     m_stop = true;

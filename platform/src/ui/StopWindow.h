@@ -32,6 +32,8 @@ public:
     // The user's input let through (Services::processUserInput); then
     // whether "Interrompi" was clicked.
     bool StopRichiesto() override;
+    // Hidden.
+    void Terminato() override;
 
     QLabel *laProgress = nullptr;
     QPushButton *buStop = nullptr;
