@@ -40,6 +40,19 @@ QString campo(const TZepStampaBlocco &b, const QString &etichetta)
     return QStringLiteral("<assente>");
 }
 
+// A progress that stops at the stop asked after `dopo` persons (-1:
+// never), recording each person shown.
+struct Fermo : platform::IAvanzamento {
+    int dopo = -1;
+    QStringList persone;
+    int richieste = 0;
+    void Avanzamento(const QString &testo, int n, int totale) override
+    {
+        persone << QStringLiteral("%1 (%2 di %3)").arg(testo).arg(n).arg(totale);
+    }
+    bool StopRichiesto() override { return richieste++ == dopo; }
+};
+
 } // namespace
 
 TEST(ZepReportStrisce, DayHeaderAndDayCodesOfTheMonth)
@@ -187,6 +200,22 @@ TEST_F(ZepStampe, TheDeclarationPrintsEachPersonWithItsOwnRowsAndTheSumsAsTotals
     ASSERT_EQ(coll.righe.size(), 2);
     EXPECT_EQ(coll.righe.at(0).at(1), QStringLiteral("D'ANGELO LUCA"));
     EXPECT_EQ(coll.totali.at(7), QStringLiteral("2.000,50"));
+
+    // "Interrompi": every person counted, the employees, the performing-arts
+    // worker and the collaborators; a stop says how many were done.
+    Fermo tutti;
+    report.Stampa(&tutti);
+    EXPECT_EQ(tutti.persone.size(), 6);
+    EXPECT_EQ(tutti.persone.value(2), QStringLiteral("FERRI IDA - FFFFFF00A01H501F (3 di 6)"));
+    EXPECT_EQ(tutti.persone.value(5), QStringLiteral("ESPOSITO LUCA (6 di 6)"));
+    Fermo fermo;
+    fermo.dopo = 4;
+    try {
+        report.Stampa(&fermo);
+        ADD_FAILURE() << "not stopped";
+    } catch (const platform::EInterrotta &e) {
+        EXPECT_EQ(e.message(), TZepStampa::MsgInterrotta.arg(4).arg(6));
+    }
     report.Chiudi();
 }
 
@@ -288,16 +317,6 @@ TEST_F(ZepStampe, APrintStoppedBetweenTwoPersonsSaysHowManyWereDone)
     TzepRepDip dip(store, TZepDenuncia::UniEmens);
     dip.Carica();
     dip.Scegli({});
-    struct Fermo : platform::IAvanzamento {
-        int dopo = -1;
-        QStringList persone;
-        int richieste = 0;
-        void Avanzamento(const QString &testo, int n, int totale) override
-        {
-            persone << QStringLiteral("%1 (%2 di %3)").arg(testo).arg(n).arg(totale);
-        }
-        bool StopRichiesto() override { return richieste++ == dopo; }
-    };
     for (const int dopo : {0, 2, 3}) {
         SCOPED_TRACE(dopo);
         Fermo fermo;
