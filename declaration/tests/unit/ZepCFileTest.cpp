@@ -4,7 +4,7 @@
 // where the tree does not allow it) and against the values prescribed; the
 // messages that stop a generation; the person selection; the run of "Crea
 // file telematico" with its questions; the configuration.
-#include "Avanzamento.h"
+#include "AvanzamentoRegistrato.h"
 #include "ZepDocumentoSupport.h"
 #include "ZepFileSupport.h"
 
@@ -630,28 +630,16 @@ TEST_F(GeneraTest, AStopBetweenTwoPersonsWritesNoFileAndSaysHowManyWereDone)
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write("precedente");
     }
-    // Stops at the stop asked after `dopo` persons (-1: never).
-    struct Fermo : platform::IAvanzamento {
-        int dopo = -1;
-        QStringList persone;
-        int richieste = 0;
-        void Avanzamento(const QString &testo, int n, int totale) override
-        {
-            persone << QStringLiteral("%1 (%2 di %3)").arg(testo).arg(n).arg(totale);
-        }
-        bool StopRichiesto() override { return richieste++ == dopo; }
-        // The messages shown when the progress was told the persons are
-        // over: a window hides it before the closing message.
-        const RecordingServices *servizi = nullptr;
-        qsizetype messaggiAlTermine = -1;
-        void Terminato() override { messaggiAlTermine = servizi->messages().size(); }
-    } avanzamento;
+    AvanzamentoRegistrato avanzamento;
+    // The messages shown when the progress is told the persons are over: a
+    // window hides it before the closing message.
+    qsizetype messaggiAlTermine = -1;
     file.SetAvanzamento(&avanzamento);
     for (const int dopo : {0, 2, 5}) {
         SCOPED_TRACE(dopo);
         avanzamento = {};
         avanzamento.dopo = dopo;
-        avanzamento.servizi = &*services;
+        avanzamento.alTermine = [&] { messaggiAlTermine = services->messages().size(); };
         services->clear();
         services->replyToMessages({platform::Yes});
         registro.righe.clear();
@@ -663,10 +651,9 @@ TEST_F(GeneraTest, AStopBetweenTwoPersonsWritesNoFileAndSaysHowManyWereDone)
         EXPECT_EQ(services->messageTexts().last(), detto);
         EXPECT_EQ(services->messages().last().type, platform::MessageType::Warning);
         EXPECT_EQ(registro.righe.last(), detto);
-        EXPECT_EQ(avanzamento.messaggiAlTermine, 1) << "after the question, before the end's message";
+        EXPECT_EQ(messaggiAlTermine, 1) << "after the question, before the end's message";
     }
     avanzamento = {};
-    avanzamento.servizi = &*services;
     services->clear();
     services->replyToMessages({platform::Yes});
     EXPECT_TRUE(file.CreaFile([&](const QString &, const QString &) { return scelta; }));

@@ -1,7 +1,7 @@
 // The prints' data without a display: the declaration print's day strips,
 // sections and totals, and the print dialogs' choice list, selection and
 // month filter, over tables kept in a real archive.
-#include "Avanzamento.h"
+#include "AvanzamentoRegistrato.h"
 #include "ZepDatiDenunciaSupport.h"
 
 #include "Field.h"
@@ -39,19 +39,6 @@ QString campo(const TZepStampaBlocco &b, const QString &etichetta)
             return v;
     return QStringLiteral("<assente>");
 }
-
-// A progress that stops at the stop asked after `dopo` persons (-1:
-// never), recording each person shown.
-struct Fermo : platform::IAvanzamento {
-    int dopo = -1;
-    QStringList persone;
-    int richieste = 0;
-    void Avanzamento(const QString &testo, int n, int totale) override
-    {
-        persone << QStringLiteral("%1 (%2 di %3)").arg(testo).arg(n).arg(totale);
-    }
-    bool StopRichiesto() override { return richieste++ == dopo; }
-};
 
 } // namespace
 
@@ -203,12 +190,12 @@ TEST_F(ZepStampe, TheDeclarationPrintsEachPersonWithItsOwnRowsAndTheSumsAsTotals
 
     // "Interrompi": every person counted, the employees, the performing-arts
     // worker and the collaborators; a stop says how many were done.
-    Fermo tutti;
+    AvanzamentoRegistrato tutti;
     report.Stampa(&tutti);
     EXPECT_EQ(tutti.persone.size(), 6);
     EXPECT_EQ(tutti.persone.value(2), QStringLiteral("FERRI IDA - FFFFFF00A01H501F (3 di 6)"));
     EXPECT_EQ(tutti.persone.value(5), QStringLiteral("ESPOSITO LUCA (6 di 6)"));
-    Fermo fermo;
+    AvanzamentoRegistrato fermo;
     fermo.dopo = 4;
     try {
         report.Stampa(&fermo);
@@ -319,7 +306,7 @@ TEST_F(ZepStampe, APrintStoppedBetweenTwoPersonsSaysHowManyWereDone)
     dip.Scegli({});
     for (const int dopo : {0, 2, 3}) {
         SCOPED_TRACE(dopo);
-        Fermo fermo;
+        AvanzamentoRegistrato fermo;
         fermo.dopo = dopo;
         try {
             dip.Stampa(&fermo);
@@ -330,7 +317,7 @@ TEST_F(ZepStampe, APrintStoppedBetweenTwoPersonsSaysHowManyWereDone)
         }
         EXPECT_EQ(fermo.persone.size(), dopo);
     }
-    Fermo fermo;
+    AvanzamentoRegistrato fermo;
     EXPECT_EQ(dip.Stampa(&fermo).blocchi.size(), 5);
     EXPECT_EQ(fermo.persone.last(), QStringLiteral("CONTI ANNA - CCCCCC00A01H501C (3 di 3)"));
 }
