@@ -127,11 +127,7 @@ TEST(ZepRiepilogoDatiCUD, PersonsOnceWithTheirEarliestMonthAndSectionsUnderTheYe
     cud.Scegli({});
     AvanzamentoRegistrato fermo;
     fermo.dopo = 1;
-    try {
-        cud.Stampa(&fermo);
-        ADD_FAILURE() << "not stopped";
-    } catch (const platform::EInterrotta &e) {
-        EXPECT_EQ(e.message(), TZepStampa::MsgInterrotta.arg(1).arg(2));
-    }
+    EXPECT_EQ(AvanzamentoRegistrato::Interruzione([&] { cud.Stampa(&fermo); }),
+              TZepStampa::MsgInterrotta.arg(1).arg(2));
     EXPECT_EQ(fermo.persone, QStringList{QStringLiteral("BIANCHI BRUNO - BNCBRN70A01H501Y (1 di 2)")});
 }

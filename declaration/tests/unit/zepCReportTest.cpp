@@ -197,12 +197,8 @@ TEST_F(ZepStampe, TheDeclarationPrintsEachPersonWithItsOwnRowsAndTheSumsAsTotals
     EXPECT_EQ(tutti.persone.value(5), QStringLiteral("ESPOSITO LUCA (6 di 6)"));
     AvanzamentoRegistrato fermo;
     fermo.dopo = 4;
-    try {
-        report.Stampa(&fermo);
-        ADD_FAILURE() << "not stopped";
-    } catch (const platform::EInterrotta &e) {
-        EXPECT_EQ(e.message(), TZepStampa::MsgInterrotta.arg(4).arg(6));
-    }
+    EXPECT_EQ(AvanzamentoRegistrato::Interruzione([&] { report.Stampa(&fermo); }),
+              TZepStampa::MsgInterrotta.arg(4).arg(6));
     report.Chiudi();
 }
 
@@ -308,13 +304,8 @@ TEST_F(ZepStampe, APrintStoppedBetweenTwoPersonsSaysHowManyWereDone)
         SCOPED_TRACE(dopo);
         AvanzamentoRegistrato fermo;
         fermo.dopo = dopo;
-        try {
-            dip.Stampa(&fermo);
-            ADD_FAILURE() << "not stopped";
-        } catch (const platform::EInterrotta &e) {
-            EXPECT_EQ(e.fatte(), dopo);
-            EXPECT_EQ(e.message(), TZepStampa::MsgInterrotta.arg(dopo).arg(3));
-        }
+        EXPECT_EQ(AvanzamentoRegistrato::Interruzione([&] { dip.Stampa(&fermo); }),
+                  TZepStampa::MsgInterrotta.arg(dopo).arg(3));
         EXPECT_EQ(fermo.persone.size(), dopo);
     }
     AvanzamentoRegistrato fermo;

@@ -24,4 +24,16 @@ struct AvanzamentoRegistrato : platform::IAvanzamento {
         if (alTermine)
             alTermine();
     }
+
+    // The message of the stop `operazione` raised (platform::EInterrotta),
+    // "<non interrotta>" when it ran to its end.
+    static QString Interruzione(const std::function<void()> &operazione)
+    {
+        try {
+            operazione();
+        } catch (const platform::EInterrotta &e) {
+            return e.message();
+        }
+        return QStringLiteral("<non interrotta>");
+    }
 };
