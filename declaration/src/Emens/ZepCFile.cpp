@@ -142,7 +142,9 @@ QString TZepFile::CartellaDefault()
 
 void TZepFile::GeneraDenunceRetributiveMensili()
 {
-    CreaDocumento().GetOwnerDocument().SaveToFile(NomeFile);
+    IXMLDenunceRetributiveMensili documento = CreaDocumento();
+    FinePersone();
+    documento.GetOwnerDocument().SaveToFile(NomeFile);
 }
 
 IXMLDenunceRetributiveMensili TZepFile::CreaDocumento()
@@ -316,8 +318,8 @@ void TZepFile::ScriviCollaboratori(IXMLListaCollaboratori lista)
                                             testo(cdsColl, layouts::TEMC_COLLABORATORI::TipoRapporto),
                                             testo(cdsColl, layouts::TEMC_COLLABORATORI::Aliquota)});
         const bool eliminato = testo(cdsColl, layouts::TEMC_COLLABORATORI::Elimina) == S;
-        LogPersona(QStringLiteral("---- Collaboratore "), t, eliminato);
         m_personaCorrente = persona(cdsColl, layouts::TEMC_COLLABORATORI::CFCollaboratore);
+        LogPersona(QStringLiteral("---- Collaboratore "), t, eliminato);
 
         IXMLCollaboratore c = collaboratori.Add();
         if (eliminato)

@@ -6,6 +6,7 @@
 #include "Field.h"
 #include "FormRegistry.h"
 #include "Services.h"
+#include "StopWindow.h"
 #include "UqMessages.h"
 #include "WindowGeometry.h"
 #include "ZepULayoutNomi.h"
@@ -169,7 +170,15 @@ void TfmZepFileBase::Log(const QString &riga)
 void TfmZepFileBase::buCreaClick()
 {
     meCrea->clear();
-    const bool creato = Scrittore().CreaFile(
+    // The persons' progress, with "Interrompi", once the file is chosen.
+    platform::StopWindow avanzamento(windowTitle(), this);
+    TZepFileBase &scrittore = Scrittore();
+    scrittore.SetAvanzamento(&avanzamento);
+    struct Fine {
+        TZepFileBase &scrittore;
+        ~Fine() { scrittore.SetAvanzamento(nullptr); }
+    } fine{scrittore};
+    const bool creato = scrittore.CreaFile(
         [this](const QString &cartella, const QString &nome) { return ScegliFile(cartella, nome); });
     if (!creato)
         return;

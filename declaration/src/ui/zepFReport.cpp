@@ -1,6 +1,7 @@
 #include "zepFReport.h"
 
 #include "Services.h"
+#include "StopWindow.h"
 #include "UqMessages.h"
 #include "WindowGeometry.h"
 #include "ZepUMainState.h"
@@ -24,12 +25,17 @@ void TfmZepReport::Stampa()
 {
     try {
         TZepStampa stampa;
+        // Over the window the command was chosen in.
+        QWidget *sopra = parentWidget() ? parentWidget() : QApplication::activeWindow();
         {
             platform::WaitCursor attesa;
-            stampa = TZepReport::StampaDenuncia(IZepMainState::Require(this));
+            platform::StopWindow avanzamento(windowTitle(), sopra);
+            stampa = TZepReport::StampaDenuncia(IZepMainState::Require(this), &avanzamento);
         }
-        // Over the window the command was chosen in.
-        Anteprima(stampa, parentWidget() ? parentWidget() : QApplication::activeWindow());
+        Anteprima(stampa, sopra);
+    } catch (const platform::EInterrotta &e) {
+        // Stopped: nothing shown.
+        UqMessageBox(e.message(), {}, platform::Ok, platform::MessageType::Warning);
     } catch (const std::exception &e) {
         UqShowException(e);
     }

@@ -15,6 +15,7 @@
 #include "DBControls.h"
 #include "DataSetModel.h"
 #include "Field.h"
+#include "StopWindow.h"
 #include "UqMDIMain.h"
 
 #include <QDomDocument>
@@ -29,6 +30,7 @@
 #include <QStackedWidget>
 #include <QTableView>
 #include <QTest>
+#include <utility>
 
 using namespace filetest;
 
@@ -265,6 +267,49 @@ TEST_F(FinestraFileTest, ACancelledSaveDialogIsAnErrorAndTheButtonStays)
     EXPECT_TRUE(w.buCrea->isEnabled());
     EXPECT_FALSE(w.buOk->isEnabled());
     EXPECT_EQ(services->dialogs().at(0).className, QStringLiteral("QFileDialog"));
+}
+
+// "Interrompi" while the file is written: the progress window, modal to the
+// program and holding the focus, sees the click between two persons; no
+// file is written, the count is said and the file can be made again.
+TEST_F(FinestraFileTest, TheClickOnInterrompiIsSeenWhileTheFileIsWritten)
+{
+    Dipendente(dipendente("BNCMRA85M41F205D", "BIANCHI", "MARIA"));
+    Dipendente(dipendente("SPSLCU90A01F839P", "ESPOSITO", "LUCA", "7654321098"));
+    Collaboratore(collaboratore("BRNLGU70A01H501R", "BRUNO", "LUIGI"));
+    TfmZepFile w;
+    w.show();
+    w.buNext->click();
+    w.buNext->click();
+    Salva(QStringLiteral("uniEMens2024-03.Xml"));
+    bool cliccato = false;
+    services->onUserInput([&] {
+        auto *fermo = w.findChild<platform::StopWindow *>();
+        ASSERT_NE(fermo, nullptr);
+        EXPECT_TRUE(fermo->isVisible());
+        EXPECT_TRUE(fermo->isModal());
+        EXPECT_EQ(fermo->focusWidget(), fermo->buStop) << "Space stops too";
+        EXPECT_EQ(fermo->windowTitle(), w.windowTitle());
+        if (fermo->laProgress->text().endsWith(QStringLiteral("(2 di 3)")) && !std::exchange(cliccato, true))
+            QTest::mouseClick(fermo->buStop, Qt::LeftButton);
+    });
+    w.buCrea->click();
+    services->onUserInput(nullptr);
+    EXPECT_TRUE(cliccato);
+    const QString detto = TZepFile::MsgInterrotta.arg(2).arg(3);
+    EXPECT_EQ(services->messageTexts().last(), detto);
+    EXPECT_TRUE(w.meCrea->toPlainText().endsWith(detto));
+    EXPECT_FALSE(QFileInfo::exists(Denunce() + QStringLiteral("/uniEMens2024-03.Xml")));
+    EXPECT_EQ(w.findChild<platform::StopWindow *>(), nullptr);
+    EXPECT_TRUE(w.buCrea->isEnabled());
+    EXPECT_FALSE(w.buOk->isEnabled());
+
+    // Not stopped: every person, and the file.
+    services->clear();
+    Salva(QStringLiteral("uniEMens2024-03.Xml"));
+    w.buCrea->click();
+    EXPECT_EQ(services->messageTexts(), QStringList{"Operazione terminata con successo."});
+    EXPECT_TRUE(QFileInfo::exists(Denunce() + QStringLiteral("/uniEMens2024-03.Xml")));
 }
 
 TEST_F(FinestraFileTest, AmountBoxesTakeDigitsSeparatorsAndEditingKeys)

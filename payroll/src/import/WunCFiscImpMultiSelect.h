@@ -50,6 +50,7 @@
 // nothing half-imported is saved with the next person.
 #include "import/wunCAnaMultiSelect.h"
 
+#include "Avanzamento.h"
 #include "DataSet.h"
 #include "Services.h"
 #include "SqlQuery.h"
@@ -68,19 +69,18 @@ class TUqQueryCollection;
 // What the loop has to show and ask. The window implements it with its
 // progress label and stop button; TwunNotificaServizi goes through the
 // platform's message services and never stops.
-class IwunNotificaImport {
+// Avanzamento and StopRichiesto are those of every long operation
+// (platform::IAvanzamento): the person about to be imported, "SANACOGNOMENOME
+// (n di N)", n from 1; the stop asked between two persons ends the run after
+// the person just imported (or rolled back).
+class IwunNotificaImport : public platform::IAvanzamento {
 public:
-    virtual ~IwunNotificaImport();
+    ~IwunNotificaImport() override;
     // A message box with OK: text, kind (error, warning, information) and
     // caption (empty: the kind's own).
     virtual void Messaggio(const QString &testo, platform::MessageType tipo, const QString &titolo = {}) = 0;
     // A question with Yes and No; true for Yes.
     virtual bool Domanda(const QString &testo) = 0;
-    // The person about to be imported: "SANACOGNOMENOME (n di N)", n from 1.
-    virtual void Avanzamento(const QString &testo, int n, int totale) = 0;
-    // Asked between two persons: true ends the run after the person just
-    // imported (or rolled back). A window lets its events run here.
-    virtual bool StopRichiesto() = 0;
 };
 
 class TwunNotificaServizi : public IwunNotificaImport {

@@ -112,9 +112,17 @@ void TZepReportPubblico::Blocchi(TZepStampa &stampa)
     testa.nuovaPagina = true;
     stampa.blocchi << testa;
     for (d0.first(); !d0.eof(); d0.next()) {
-        stampa.blocchi << Persona();
-        stampa.blocchi.last().sezione = testa.titolo;
+        TZepStampaBlocco b = Persona();
+        if (Passo)
+            Passo->Prossima(b.titolo);
+        b.sezione = testa.titolo;
+        stampa.blocchi << b;
     }
+}
+
+int TZepReportPubblico::Persone() const
+{
+    return cdsIscritti.isActive() ? cdsIscritti.recordCount() : 0;
 }
 
 TZepStampaBlocco TZepReportPubblico::Persona()

@@ -182,8 +182,9 @@ TZepStampaTabella TZepRiepilogoDatiCUD::Tabella(DataSet &righe, const QString &s
     return t;
 }
 
-TZepStampa TZepRiepilogoDatiCUD::Stampa()
+TZepStampa TZepRiepilogoDatiCUD::Stampa(platform::IAvanzamento *avanzamento)
 {
+    platform::PassoPersone passo(avanzamento, cdsDaStampare.recordCount(), TZepStampa::MsgInterrotta);
     TZepStampa stampa;
     stampa.titolo = Titolo;
     stampa.periodo = QStringLiteral("anno ") + QString::number(m_store.Year());
@@ -205,6 +206,7 @@ TZepStampa TZepRiepilogoDatiCUD::Stampa()
                                  + ZepTestoCampo(cdsDaStampare, TZepDma::CampoNome))
                                     .trimmed()
                                 + QStringLiteral(" - ") + ZepTestoCampo(cdsDaStampare, TZepDma::CampoCodiceFiscale);
+        passo.Prossima(persona);
         bool primo = true;
         for (cdsAnni.first(); !cdsAnni.eof(); cdsAnni.next()) {
             TZepStampaBlocco anno;
@@ -223,5 +225,6 @@ TZepStampa TZepRiepilogoDatiCUD::Stampa()
             stampa.blocchi << anno;
         }
     }
+    passo.Fine();
     return stampa;
 }

@@ -4,6 +4,7 @@
 #include "Field.h"
 #include "FormRegistry.h"
 #include "Services.h"
+#include "StopWindow.h"
 #include "UqMessages.h"
 #include "ZepRDma.h"
 #include "ZepUMainState.h"
@@ -96,10 +97,15 @@ void TfmZepRiepilogoDatiCUD::buStampaClick()
             platform::WaitCursor attesa;
             m_logica.Scegli(scelti);
             m_logica.CaricaSezioni();
-            stampa = m_logica.Stampa();
+            platform::StopWindow avanzamento(windowTitle(), this);
+            stampa = m_logica.Stampa(&avanzamento);
         }
         TfmZepReport::Anteprima(stampa, this);
         m_logica.cdsDaStampare.close();
+    } catch (const platform::EInterrotta &e) {
+        // Stopped: nothing shown.
+        m_logica.cdsDaStampare.close();
+        UqMessageBox(e.message(), {}, platform::Ok, platform::MessageType::Warning);
     } catch (const std::exception &e) {
         UqShowException(e);
     }
