@@ -8,6 +8,7 @@
 #include "Services.h"
 #include "UqMessages.h"
 #include "WindowGeometry.h"
+#include "ZepCEtichette.h"
 #include "ZepULayoutNomi.h"
 
 #include <QFileDialog>
@@ -101,7 +102,8 @@ void TfmZepFileBase::MostraPrenota()
     file.PreparaPrenota();
     platform::DataSet &prenota = file.cdsPrenota;
     prenota.fieldByName(QStringLiteral("CF")).setDisplayLabel(QStringLiteral("Codice fiscale"));
-    prenota.fieldByName(layouts::TEMD_DIPENDENTI::Matricola).setDisplayLabel(QStringLiteral("Matricola INPS"));
+    prenota.fieldByName(layouts::TEMD_DIPENDENTI::Matricola)
+        .setDisplayLabel(TZepEtichette::Casella(layouts::TEMD_DIPENDENTI::Matricola));
     prenota.fieldByName(layouts::TEMD_DIPENDENTI::Qualifica2).setDisplayLabel(QStringLiteral("Orario Intero / PT"));
     grPrenotaModel->setDataSet(&prenota);
     grPrenota->resizeColumnsToContents();
