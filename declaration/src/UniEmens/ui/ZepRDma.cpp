@@ -92,20 +92,20 @@ TfrQuvIscritto::TfrQuvIscritto(QWidget *parent) : TfrQuvBase(parent)
     QVBoxLayout *d0 = Pagina(pcDma, QStringLiteral("Quadro D0 "), QStringLiteral("tsD0"));
     tsD0 = pcDma->widget(0);
     Titolo(d0, QStringLiteral("DATI IDENTIFICATIVI DELL'ISCRITTO"));
-    Campi(d0, {{TZepEtichette::Casella(TZepDma::CampoCodiceFiscale), TZepDma::CampoCodiceFiscale},
-               {TZepEtichette::Casella(layouts::TD0_ANAG::AN_D0001004_SEX), layouts::TD0_ANAG::AN_D0001004_SEX},
-               {TZepEtichette::Casella(TZepDma::CampoCognome), TZepDma::CampoCognome},
-               {TZepEtichette::Casella(TZepDma::CampoNome), TZepDma::CampoNome},
+    Campi(d0, {TZepEtichette::ConCampo(TZepDma::CampoCodiceFiscale),
+               TZepEtichette::ConCampo(layouts::TD0_ANAG::AN_D0001004_SEX),
+               TZepEtichette::ConCampo(TZepDma::CampoCognome),
+               TZepEtichette::ConCampo(TZepDma::CampoNome),
                {QStringLiteral("Data di nascita"), layouts::TD0_ANAG::DT_D0001005_DATANAS},
-               {TZepEtichette::Casella(layouts::TD0_ANAG::AN_D0001006_COPNAS), layouts::TD0_ANAG::AN_D0001006_COPNAS},
+               TZepEtichette::ConCampo(layouts::TD0_ANAG::AN_D0001006_COPNAS),
                {QStringLiteral("Comune di nascita"), layouts::TD0_ANAG::_6A_COMNAS},
-               {TZepEtichette::Casella(layouts::TD0_ANAG::_6B_PRONAS), layouts::TD0_ANAG::_6B_PRONAS},
-               {TZepEtichette::Casella(layouts::TD0_ANAG::AN_D0001007_COPRES), layouts::TD0_ANAG::AN_D0001007_COPRES},
+               TZepEtichette::ConCampo(layouts::TD0_ANAG::_6B_PRONAS),
+               TZepEtichette::ConCampo(layouts::TD0_ANAG::AN_D0001007_COPRES),
                {QStringLiteral("Comune di residenza"), layouts::TD0_ANAG::_7A_COMRES},
-               {TZepEtichette::Casella(layouts::TD0_ANAG::_7B_PRORES), layouts::TD0_ANAG::_7B_PRORES},
+               TZepEtichette::ConCampo(layouts::TD0_ANAG::_7B_PRORES),
                {QStringLiteral("Indirizzo di residenza"), layouts::TD0_ANAG::AN_D0001008_INDRES},
-               {TZepEtichette::Casella(layouts::TD0_ANAG::N5_D0001009_CAPRES), layouts::TD0_ANAG::N5_D0001009_CAPRES},
-               {TZepEtichette::Casella(layouts::TD0_ANAG::CB_D0001010_VARRES), layouts::TD0_ANAG::CB_D0001010_VARRES},
+               TZepEtichette::ConCampo(layouts::TD0_ANAG::N5_D0001009_CAPRES),
+               TZepEtichette::ConCampo(layouts::TD0_ANAG::CB_D0001010_VARRES),
                {QStringLiteral("Telefono"), layouts::TD0_ANAG::AN_D0001011_TEL},
                {QStringLiteral("Fax"), layouts::TD0_ANAG::AN_D0001012_FAX},
                {QStringLiteral("E-mail"), layouts::TD0_ANAG::AN_D0001013_EMAIL},
@@ -122,7 +122,7 @@ TfrQuvIscritto::TfrQuvIscritto(QWidget *parent) : TfrQuvBase(parent)
     d0->addWidget(silenzio);
     Campi(d0,
           {{QStringLiteral("Data opzione TFR"), layouts::TD0_ANAG::DT_D0001017_OPZTFR},
-           {TZepEtichette::Casella(layouts::TD0_ANAG::CB_D0001018_FONDI), layouts::TD0_ANAG::CB_D0001018_FONDI},
+           TZepEtichette::ConCampo(layouts::TD0_ANAG::CB_D0001018_FONDI),
            {QStringLiteral("Tipo iscrizione a fondo complementare"), layouts::TD0_ANAG::CodTipoIscrFondoPrevCompl}});
     d0->addStretch(1);
     d.Ricerche({{layouts::TD0_ANAG::NP_D0001015_FINESER, QStringLiteral("TRFS_REGFINESER.cds")},

@@ -39,10 +39,8 @@ QList<TQuvCampo> Traduci(const QList<TQuvCampo> &campi, const QString &sezione)
 
 QList<TQuvCampo> Recupero(const QString &radice)
 {
-    const QString anno = radice + QStringLiteral("AnnoRif");
-    const QString mese = radice + QStringLiteral("MeseRif");
-    return {{TZepEtichette::Casella(anno), anno},
-            {TZepEtichette::Casella(mese), mese},
+    return {TZepEtichette::ConCampo(radice + QStringLiteral("AnnoRif")),
+            TZepEtichette::ConCampo(radice + QStringLiteral("MeseRif")),
             {QStringLiteral("Codice recupero"), radice + QStringLiteral("CodiceRecupero")},
             {QStringLiteral("Imponibile"), radice + QStringLiteral("AltroImponibile")},
             {QStringLiteral("Importo"), radice + QStringLiteral("Importo")}};
@@ -123,19 +121,18 @@ void TfrQuvSezione::CaricaPagine(const QString &titolo1, const QString &titolo2,
                  0, 0);
     edContratto->setParent(g->parentWidget());
     g->addWidget(edContratto, 0, 1, Qt::AlignLeft);
-    const QList<TQuvCampo> inquadramento = Traduci(
-        {{TZepEtichette::Casella(layouts::TE0_RETR::AN_E0XXX009_QUALIFICA), layouts::TE0_RETR::AN_E0XXX009_QUALIFICA},
-         {QStringLiteral("Motivo cessazione"), layouts::TE0_RETR::NP_E0XXX010_CESSAZ},
-         {QStringLiteral("Tipo impiego"), layouts::TE0_RETR::NP_E0XXX011_IMPIEGO},
-         {QStringLiteral("Tipo servizio"), layouts::TE0_RETR::NP_E0XXX012_SERVIZIO}},
-        m_sezione);
+    const QList<TQuvCampo> inquadramento =
+        Traduci({TZepEtichette::ConCampo(layouts::TE0_RETR::AN_E0XXX009_QUALIFICA),
+                 {QStringLiteral("Motivo cessazione"), layouts::TE0_RETR::NP_E0XXX010_CESSAZ},
+                 {QStringLiteral("Tipo impiego"), layouts::TE0_RETR::NP_E0XXX011_IMPIEGO},
+                 {QStringLiteral("Tipo servizio"), layouts::TE0_RETR::NP_E0XXX012_SERVIZIO}},
+                m_sezione);
     for (int i = 0; i < inquadramento.size(); ++i)
         Dettaglio->Testo(g, (i + 1) / 2, ((i + 1) % 2) * 2, inquadramento[i].first, inquadramento[i].second);
     g->setColumnStretch(4, 1);
     Campi(p1,
           Traduci({{QStringLiteral("Tipo"), layouts::TE0_RETR::AN_E0XXX013_TIPOPT},
-                   {TZepEtichette::Casella(layouts::TE0_RETR::PC_E0XXX014_PERCPT),
-                    layouts::TE0_RETR::PC_E0XXX014_PERCPT}},
+                   TZepEtichette::ConCampo(layouts::TE0_RETR::PC_E0XXX014_PERCPT)},
                   m_sezione),
           TZepEtichette::PartTime());
     Campi(p1,
@@ -218,10 +215,8 @@ void TfrQuvSezione::CaricaPagine(const QString &titolo1, const QString &titolo2,
                        layouts::TE0_RETR::N2_E0XXX059_ORARID}
           << TQuvCampo{QStringLiteral("Orario settimanale completo personale scolastico"),
                        layouts::TE0_RETR::OrarioIntero}
-          << TQuvCampo{TZepEtichette::Casella(layouts::TE0_RETR::PC_E0XXX060_PERCASP),
-                       layouts::TE0_RETR::PC_E0XXX060_PERCASP}
-          << TQuvCampo{TZepEtichette::Casella(layouts::TE0_RETR::PercRetribuzione_1),
-                       layouts::TE0_RETR::PercRetribuzione_1}
+          << TZepEtichette::ConCampo(layouts::TE0_RETR::PC_E0XXX060_PERCASP)
+          << TZepEtichette::ConCampo(layouts::TE0_RETR::PercRetribuzione_1)
           << TQuvCampo{QStringLiteral("Retribuzione Individuale Anzianità"), layouts::TE0_RETR::RetribIndivAnzianita}
           << TQuvCampo{QStringLiteral("Stipendio tabellare"), layouts::TE0_RETR::StipendioTabellare}
           << TQuvCampo{QStringLiteral("Retribuzione virtuale\nai fini pensionistici"),

@@ -57,29 +57,20 @@ TfrQuvE1::TfrQuvE1(QWidget *parent) : TfrQuvBase(parent)
     riga->addWidget(edRigo);
     page->addLayout(riga);
 
-    Campi(page, {{TZepEtichette::Casella(layouts::TE1_FONDIPENSIONE::NP_E1XXX001_COD_FONDO),
-                  layouts::TE1_FONDIPENSIONE::NP_E1XXX001_COD_FONDO},
+    Campi(page, {TZepEtichette::ConCampo(layouts::TE1_FONDIPENSIONE::NP_E1XXX001_COD_FONDO),
                  {QStringLiteral("Comparto di investimento"), layouts::TE1_FONDIPENSIONE::AN_E1XXX002_COD_COMPARTO},
                  {QStringLiteral("Data sottoscrizione domanda"), layouts::TE1_FONDIPENSIONE::DT_E1XXX003_DSOTTOSCR},
-                 {TZepEtichette::Casella(layouts::TE1_FONDIPENSIONE::DT_E1XXX004_DINIZIO),
-                  layouts::TE1_FONDIPENSIONE::DT_E1XXX004_DINIZIO},
-                 {TZepEtichette::Casella(layouts::TE1_FONDIPENSIONE::DT_E1XXX005_DFINE),
-                  layouts::TE1_FONDIPENSIONE::DT_E1XXX005_DFINE}});
+                 TZepEtichette::ConCampo(layouts::TE1_FONDIPENSIONE::DT_E1XXX004_DINIZIO),
+                 TZepEtichette::ConCampo(layouts::TE1_FONDIPENSIONE::DT_E1XXX005_DFINE)});
     Campi(page,
-          {{TZepEtichette::Casella(layouts::TE1_FONDIPENSIONE::PC_E1XXX006_PERC_LAVORATORE),
-            layouts::TE1_FONDIPENSIONE::PC_E1XXX006_PERC_LAVORATORE},
-           {TZepEtichette::Casella(layouts::TE1_FONDIPENSIONE::PC_E1XXX007_PERC_CARICO_DATORE),
-            layouts::TE1_FONDIPENSIONE::PC_E1XXX007_PERC_CARICO_DATORE},
-           {TZepEtichette::Casella(layouts::TE1_FONDIPENSIONE::PC_E1XXX008_PERC_TFR),
-            layouts::TE1_FONDIPENSIONE::PC_E1XXX008_PERC_TFR}},
+          {TZepEtichette::ConCampo(layouts::TE1_FONDIPENSIONE::PC_E1XXX006_PERC_LAVORATORE),
+           TZepEtichette::ConCampo(layouts::TE1_FONDIPENSIONE::PC_E1XXX007_PERC_CARICO_DATORE),
+           TZepEtichette::ConCampo(layouts::TE1_FONDIPENSIONE::PC_E1XXX008_PERC_TFR)},
           TZepEtichette::Aliquota(), 3);
     Campi(page,
-          {{TZepEtichette::Casella(layouts::TE1_FONDIPENSIONE::DT_E1XXX009_DFINE_CONTRIBUZIONI),
-            layouts::TE1_FONDIPENSIONE::DT_E1XXX009_DFINE_CONTRIBUZIONI},
-           {TZepEtichette::Casella(layouts::TE1_FONDIPENSIONE::NP_E1XXX010_MOTIVO_SOSPENSIONE),
-            layouts::TE1_FONDIPENSIONE::NP_E1XXX010_MOTIVO_SOSPENSIONE},
-           {TZepEtichette::Casella(layouts::TE1_FONDIPENSIONE::NP_E1XXX011_TIPO_CESSAZIONE),
-            layouts::TE1_FONDIPENSIONE::NP_E1XXX011_TIPO_CESSAZIONE},
+          {TZepEtichette::ConCampo(layouts::TE1_FONDIPENSIONE::DT_E1XXX009_DFINE_CONTRIBUZIONI),
+           TZepEtichette::ConCampo(layouts::TE1_FONDIPENSIONE::NP_E1XXX010_MOTIVO_SOSPENSIONE),
+           TZepEtichette::ConCampo(layouts::TE1_FONDIPENSIONE::NP_E1XXX011_TIPO_CESSAZIONE),
            {QStringLiteral("Totale retribuzione soggetta a contributo"),
             layouts::TE1_FONDIPENSIONE::VP_E1XXX012_TOT_RETRIBUZIONE}},
           {}, 1);
