@@ -5,6 +5,7 @@
 #include "FormRegistry.h"
 #include "Services.h"
 #include "UqMessages.h"
+#include "ZepCEtichette.h"
 #include "ZepRDma.h"
 #include "ZepUMainState.h"
 #include "zepFReport.h"
@@ -67,10 +68,10 @@ void TfmZepRiepilogoDatiCUD::FormShow()
         return;
     }
     platform::DataSet &elenco = m_logica.cdsElenco;
-    const QList<QPair<QString, QString>> colonne{{layouts::TD0_ANAG::AN_D0001002_COGNOME, QStringLiteral("Cognome")},
-                                                 {layouts::TD0_ANAG::AN_D0001003_NOME, QStringLiteral("Nome")},
-                                                 {layouts::TD0_ANAG::CF_D0001001_CODFIS,
-                                                  QStringLiteral("Codice fiscale")}};
+    const QList<QPair<QString, QString>> colonne{
+        {layouts::TD0_ANAG::AN_D0001002_COGNOME, TZepEtichette::Casella(layouts::TD0_ANAG::AN_D0001002_COGNOME)},
+        {layouts::TD0_ANAG::AN_D0001003_NOME, TZepEtichette::Casella(layouts::TD0_ANAG::AN_D0001003_NOME)},
+        {layouts::TD0_ANAG::CF_D0001001_CODFIS, QStringLiteral("Codice fiscale")}};
     for (const auto &f : elenco.fields())
         f->setVisible(false);
     for (const auto &[campo, titolo] : colonne)
