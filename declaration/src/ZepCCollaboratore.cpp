@@ -1,6 +1,7 @@
 #include "ZepCCollaboratore.h"
 
 #include "Field.h"
+#include "ZepCEtichette.h"
 #include "ZepULayoutNomi.h"
 
 using platform::DataSet;
@@ -36,8 +37,8 @@ const QList<TZepColonna> &TZepCollaboratore::Colonne()
 {
     static const QList<TZepColonna> colonne = {
         {layouts::TEMC_COLLABORATORI::CFCollaboratore, QStringLiteral("Codice fiscale")},
-        {layouts::TEMC_COLLABORATORI::Cognome, QStringLiteral("Cognome")},
-        {layouts::TEMC_COLLABORATORI::Nome, QStringLiteral("Nome")},
+        {layouts::TEMC_COLLABORATORI::Cognome, TZepEtichette::Casella(layouts::TEMC_COLLABORATORI::Cognome)},
+        {layouts::TEMC_COLLABORATORI::Nome, TZepEtichette::Casella(layouts::TEMC_COLLABORATORI::Nome)},
         {layouts::TEMC_COLLABORATORI::TipoRapporto, QStringLiteral("Tipo rapporto")},
         {layouts::TEMC_COLLABORATORI::Aliquota, QStringLiteral("Aliquota")},
     };

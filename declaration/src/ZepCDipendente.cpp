@@ -1,6 +1,7 @@
 #include "ZepCDipendente.h"
 
 #include "Field.h"
+#include "ZepCEtichette.h"
 #include "ZepULayoutNomi.h"
 
 using platform::DataSet;
@@ -70,9 +71,9 @@ const QList<TZepColonna> &TZepDipendente::Colonne()
 {
     static const QList<TZepColonna> colonne = {
         {layouts::TEMD_DIPENDENTI::CFLavoratore, QStringLiteral("Codice fiscale")},
-        {layouts::TEMD_DIPENDENTI::Cognome, QStringLiteral("Cognome")},
-        {layouts::TEMD_DIPENDENTI::Nome, QStringLiteral("Nome")},
-        {layouts::TEMD_DIPENDENTI::Matricola, QStringLiteral("Matricola INPS")},
+        {layouts::TEMD_DIPENDENTI::Cognome, TZepEtichette::Casella(layouts::TEMD_DIPENDENTI::Cognome)},
+        {layouts::TEMD_DIPENDENTI::Nome, TZepEtichette::Casella(layouts::TEMD_DIPENDENTI::Nome)},
+        {layouts::TEMD_DIPENDENTI::Matricola, TZepEtichette::Casella(layouts::TEMD_DIPENDENTI::Matricola)},
         {layouts::TEMD_DIPENDENTI::Qualifica2, QStringLiteral("Intero/PT")},
     };
     return colonne;

@@ -6,6 +6,7 @@
 #include "Field.h"
 #include "Format.h"
 #include "SameName.h"
+#include "ZepCEtichette.h"
 #include "ZepULayoutNomi.h"
 
 #include <QDate>
@@ -120,88 +121,6 @@ const QHash<QString, Voce> &Forme()
         return f;
     }();
     return forme;
-}
-
-// The captions the windows show beside the fields that have a form and
-// the persons' codes and names (by
-// field name, in capitals; a caption inside a titled group carries the
-// group's title first, as the window words its own refusals). A row read
-// outside its window (the file step, an import) carries none of its own:
-// its refusal names the field as the clerk sees it all the same.
-const QHash<QString, QString> &Etichette()
-{
-    static const QHash<QString, QString> etichette = [] {
-        QHash<QString, QString> e;
-        const auto aggiungi = [&e](std::initializer_list<QString> campi, const QString &etichetta) {
-            for (const QString &campo : campi)
-                e.insert(campo.toUpper(), etichetta);
-        };
-        // The persons' fiscal codes and names, checked in every row.
-        aggiungi({layouts::TD0_ANAG::CF_D0001001_CODFIS, layouts::TEMD_DIPENDENTI::CFLavoratore,
-                  layouts::TEMC_COLLABORATORI::CFCollaboratore},
-                 QStringLiteral("Codice Fiscale"));
-        aggiungi({layouts::TD0_ANAG::AN_D0001002_COGNOME}, QStringLiteral("Cognome"));
-        aggiungi({layouts::TD0_ANAG::AN_D0001003_NOME}, QStringLiteral("Nome"));
-        aggiungi({layouts::TAMM_AMMINISTRAZIONE::CFMittente}, QStringLiteral("Codice fiscale mittente"));
-        aggiungi({layouts::TAMM_AMMINISTRAZIONE::CFPersonaMittente},
-                 QStringLiteral("Codice fiscale del soggetto (persona fisica) abilitato alla trasmissione"));
-        aggiungi({layouts::TD0_ANAG::AN_D0001004_SEX}, QStringLiteral("Sesso"));
-        aggiungi({layouts::TD0_ANAG::AN_D0001006_COPNAS}, QStringLiteral("Codice comune di nascita"));
-        aggiungi({layouts::TD0_ANAG::_6B_PRONAS}, QStringLiteral("Provincia di nascita"));
-        aggiungi({layouts::TD0_ANAG::AN_D0001007_COPRES}, QStringLiteral("Codice comune di residenza"));
-        aggiungi({layouts::TD0_ANAG::_7B_PRORES}, QStringLiteral("Provincia di residenza"));
-        aggiungi({layouts::TD0_ANAG::N5_D0001009_CAPRES}, QStringLiteral("CAP di residenza"));
-        aggiungi({layouts::TD0_ANAG::CB_D0001010_VARRES}, QStringLiteral("Variazione residenza"));
-        aggiungi({layouts::TD0_ANAG::CB_D0001016_SATFRFONDI}, QStringLiteral("Silenzio assenso TFR nei fondi"));
-        aggiungi({layouts::TD0_ANAG::CB_D0001018_FONDI}, QStringLiteral("Adesione a fondi"));
-        // The service periods of E0 and V1 share one window.
-        aggiungi({layouts::TE0_RETR::AN_E0XXX007_COMPARTO, layouts::TV1_RETR::AN_V1XXX007_COMPARTO},
-                 QStringLiteral("Contratto (comparto, caratteri 1-2)"));
-        aggiungi({layouts::TE0_RETR::AN_E0XXX008_SOTTOCOM, layouts::TV1_RETR::AN_V1XXX008_SOTTOCOM},
-                 QStringLiteral("Contratto (sottocomparto, caratteri 3-4)"));
-        aggiungi({layouts::TE0_RETR::AN_E0XXX009_QUALIFICA, layouts::TV1_RETR::AN_V1XXX009_QUALIFICA},
-                 QStringLiteral("Inquadramento - Qualifica"));
-        aggiungi({layouts::TE0_RETR::PC_E0XXX014_PERCPT, layouts::TV1_RETR::PC_V1XXX014_PERCPT},
-                 QStringLiteral("PART-TIME - Percentuale"));
-        aggiungi({layouts::TE0_RETR::PC_E0XXX060_PERCASP, layouts::TV1_RETR::PC_V1XXX060_PERCASP},
-                 QStringLiteral("Percentuale di aspettativa (L 300/70)"));
-        aggiungi({layouts::TE0_RETR::PercRetribuzione_1}, QStringLiteral("Percentuale di retribuzione"));
-        aggiungi({layouts::TE0_RETR::RecuperoSgraviAnnoRif}, QStringLiteral("RECUPERO SGRAVI IVS STIPENDIO - Anno"));
-        aggiungi({layouts::TE0_RETR::RecuperoSgraviMeseRif}, QStringLiteral("RECUPERO SGRAVI IVS STIPENDIO - Mese"));
-        aggiungi({layouts::TE0_RETR::RecuperoSgravi13AnnoRif},
-                 QStringLiteral("RECUPERO SGRAVI IVS TREDICESIMA - Anno"));
-        aggiungi({layouts::TE0_RETR::RecuperoSgravi13MeseRif},
-                 QStringLiteral("RECUPERO SGRAVI IVS TREDICESIMA - Mese"));
-        aggiungi({layouts::TE1_FONDIPENSIONE::NP_E1XXX001_COD_FONDO}, QStringLiteral("Fondo pensione"));
-        aggiungi({layouts::TE1_FONDIPENSIONE::DT_E1XXX004_DINIZIO}, QStringLiteral("Data inizio periodo"));
-        aggiungi({layouts::TE1_FONDIPENSIONE::DT_E1XXX005_DFINE}, QStringLiteral("Data fine periodo"));
-        aggiungi({layouts::TE1_FONDIPENSIONE::PC_E1XXX006_PERC_LAVORATORE},
-                 QStringLiteral("ALIQUOTA CONTRIBUTIVA - A carico del lavoratore"));
-        aggiungi({layouts::TE1_FONDIPENSIONE::PC_E1XXX007_PERC_CARICO_DATORE},
-                 QStringLiteral("ALIQUOTA CONTRIBUTIVA - A carico del datore di lavoro"));
-        aggiungi({layouts::TE1_FONDIPENSIONE::PC_E1XXX008_PERC_TFR},
-                 QStringLiteral("ALIQUOTA CONTRIBUTIVA - Quota TFR"));
-        aggiungi({layouts::TE1_FONDIPENSIONE::DT_E1XXX009_DFINE_CONTRIBUZIONI},
-                 QStringLiteral("Data della sospensione o della cessazione della contribuzione"));
-        aggiungi({layouts::TE1_FONDIPENSIONE::NP_E1XXX010_MOTIVO_SOSPENSIONE}, QStringLiteral("Motivo di sospensione"));
-        aggiungi({layouts::TE1_FONDIPENSIONE::NP_E1XXX011_TIPO_CESSAZIONE}, QStringLiteral("Tipo di cessazione"));
-        aggiungi({layouts::TE1_FONDIPENSIONE::CB_E1XXX013_CONGUAGLIO_FISCALE}, QStringLiteral("Conguaglio fiscale"));
-        aggiungi({layouts::TE1_FONDIPENSIONE::ContribVersNonDich},
-                 QStringLiteral("Contributi versati e non dichiarati"));
-        aggiungi({layouts::TEV_ENTEVERSANTEV1::AnnoMeseErogazione}, QStringLiteral("Mese Anno Erog."));
-        // Employees and performing-arts workers: the qualification is typed
-        // in three boxes beside one caption.
-        aggiungi({layouts::TEMD_DIPENDENTI::Qualifica1}, QStringLiteral("Qualifica (casella 1)"));
-        aggiungi({layouts::TEMD_DIPENDENTI::Qualifica2}, QStringLiteral("Qualifica (casella 2)"));
-        aggiungi({layouts::TEMD_DIPENDENTI::Qualifica3}, QStringLiteral("Qualifica (casella 3)"));
-        aggiungi({layouts::TEMD_DIPENDENTI::CodiceContratto}, QStringLiteral("Codice contratto"));
-        aggiungi({layouts::TEMD_DIPENDENTI::Matricola}, QStringLiteral("Matricola INPS"));
-        aggiungi({layouts::TEMD_DIPENDENTI::PercPartTime}, QStringLiteral("Percentuale part-time"));
-        aggiungi({layouts::TEMC_COLLABORATORI::ImpAgevolazione}, QStringLiteral("Importo agevolazione"));
-        aggiungi({layouts::TAMM_AMMINISTRAZIONE::SedeINPS}, QStringLiteral("Sede INPS"));
-        return e;
-    }();
-    return etichette;
 }
 
 // The forms of one table's own fields, by field name (in capitals): the
@@ -321,7 +240,7 @@ QString TZepFormeCampi::Etichetta(const Field &campo)
 {
     if (campo.displayLabel() != campo.fieldName())
         return campo.displayLabel();
-    return Etichette().value(campo.fieldName().toUpper(), campo.fieldName());
+    return TZepEtichette::Rifiuto(campo.fieldName());
 }
 
 TZepFormeCampi::Regola TZepFormeCampi::FormaDi(const QString &campo, const QString &tabella)

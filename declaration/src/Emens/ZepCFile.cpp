@@ -1,5 +1,6 @@
 #include "Emens/ZepCFile.h"
 
+#include "ZepCEtichette.h"
 #include "ZepCParametri.h"
 #include "ZepUControlliFile.h"
 #include "ZepUCreaFile.h"
@@ -162,15 +163,16 @@ IXMLDenunceRetributiveMensili TZepFile::CreaDocumento()
     IXMLDatiMittente mittente = doc.GetDatiMittente();
     mittente.SetCFPersonaMittente(
         CampoObbligatorio(testo(cdsAmm, layouts::TAMM_AMMINISTRAZIONE::CFPersonaMittente),
-                          QStringLiteral("Codice fiscale del soggetto (persona fisica) abilitato alla trasmissione")));
-    mittente.SetRagSocMittente(CampoObbligatorio(testo(cdsAmm, layouts::TAMM_AMMINISTRAZIONE::RagSocMittente),
-                                                 QStringLiteral("Ragione sociale mittente")));
+                          TZepEtichette::Casella(layouts::TAMM_AMMINISTRAZIONE::CFPersonaMittente)));
+    mittente.SetRagSocMittente(
+        CampoObbligatorio(testo(cdsAmm, layouts::TAMM_AMMINISTRAZIONE::RagSocMittente),
+                          TZepEtichette::Casella(layouts::TAMM_AMMINISTRAZIONE::RagSocMittente)));
     mittente.SetCFMittente(CampoObbligatorio(testo(cdsAmm, layouts::TAMM_AMMINISTRAZIONE::CFMittente),
-                                             QStringLiteral("Codice fiscale mittente")));
+                                             TZepEtichette::Casella(layouts::TAMM_AMMINISTRAZIONE::CFMittente)));
     if (!CFSoftwarehouse.isEmpty())
         mittente.SetCFSoftwarehouse(CFSoftwarehouse);
-    mittente.SetSedeINPS(
-        CampoObbligatorio(testo(cdsAmm, layouts::TAMM_AMMINISTRAZIONE::SedeINPS), QStringLiteral("Sede INPS")));
+    mittente.SetSedeINPS(CampoObbligatorio(testo(cdsAmm, layouts::TAMM_AMMINISTRAZIONE::SedeINPS),
+                                           TZepEtichette::Casella(layouts::TAMM_AMMINISTRAZIONE::SedeINPS)));
 
     IXMLAzienda azienda = doc.GetAzienda().Add();
     azienda.SetAnnoMeseDenuncia(PeriodoDenuncia());

@@ -2,6 +2,7 @@
 
 #include "ZepCDma.h"
 #include "ZepCDmaInfo.h"
+#include "ZepCEtichette.h"
 #include "ZepUControlliFile.h"
 #include "ZepUCreaFile.h"
 #include "ZepULayoutNomi.h"
@@ -228,18 +229,20 @@ IXMLDenunceMensili TZepFile::CreaDocumento()
     mittente.SetTipo(1);
     mittente.SetCFPersonaMittente(
         CampoObbligatorio(amm(layouts::TAMM_AMMINISTRAZIONE::CFPersonaMittente),
-                          QStringLiteral("Codice fiscale del soggetto (persona fisica) abilitato alla trasmissione")));
-    mittente.SetRagSocMittente(CampoObbligatorio(amm(layouts::TAMM_AMMINISTRAZIONE::RagSocMittente),
-                                                 QStringLiteral("Ragione sociale mittente")));
-    mittente.SetCFMittente(
-        CampoObbligatorio(amm(layouts::TAMM_AMMINISTRAZIONE::CFMittente), QStringLiteral("Codice fiscale mittente")));
+                          TZepEtichette::Casella(layouts::TAMM_AMMINISTRAZIONE::CFPersonaMittente)));
+    mittente.SetRagSocMittente(
+        CampoObbligatorio(amm(layouts::TAMM_AMMINISTRAZIONE::RagSocMittente),
+                          TZepEtichette::Casella(layouts::TAMM_AMMINISTRAZIONE::RagSocMittente)));
+    mittente.SetCFMittente(CampoObbligatorio(amm(layouts::TAMM_AMMINISTRAZIONE::CFMittente),
+                                             TZepEtichette::Casella(layouts::TAMM_AMMINISTRAZIONE::CFMittente)));
     if (!CFSoftwarehouse.isEmpty()) {
         static const QRegularExpression undiciCifre(QStringLiteral("^[0-9]{11}$"));
         if (!undiciCifre.match(CFSoftwarehouse).hasMatch())
             throw EUqError(MsgCFSoftwarehouse.arg(CFSoftwarehouse, FileConfigurazione));
         mittente.GetCFSoftwarehouse().SetText(CFSoftwarehouse);
     }
-    mittente.SetSedeINPS(CampoObbligatorio(amm(layouts::TAMM_AMMINISTRAZIONE::SedeINPS), QStringLiteral("Sede INPS")));
+    mittente.SetSedeINPS(CampoObbligatorio(amm(layouts::TAMM_AMMINISTRAZIONE::SedeINPS),
+                                           TZepEtichette::Casella(layouts::TAMM_AMMINISTRAZIONE::SedeINPS)));
 
     IXMLAzienda azienda = radice.GetAzienda().Add();
     azienda.SetAnnoMeseDenuncia(PeriodoDenuncia());

@@ -9,6 +9,7 @@
 #include "ZepCFileInterno.h"
 
 #include "ZepCDma.h"
+#include "ZepCEtichette.h"
 #include "ZepUDmaUtil.h"
 #include "ZepULayoutNomi.h"
 
@@ -126,7 +127,7 @@ void TZepFile::ScriviDatiExDma(IXMLListaPosPA lista)
         CodiceInpdap(amm(layouts::TAMM_AMMINISTRAZIONE::CodiceINPDAP), QStringLiteral("Dichiarante - Codice INPDAP")));
     lista.SetCFRappresentanteFirmatario(
         CampoObbligatorio(amm(layouts::TAMM_AMMINISTRAZIONE::CFPersonaMittente),
-                          QStringLiteral("Codice fiscale del soggetto (persona fisica) abilitato alla trasmissione")));
+                          TZepEtichette::Casella(layouts::TAMM_AMMINISTRAZIONE::CFPersonaMittente)));
     lista.SetISTAT(amm(layouts::TAMM_AMMINISTRAZIONE::ISTAT));
     lista.SetFormaGiuridica(SenzaPunti(amm(layouts::TAMM_AMMINISTRAZIONE::FormaGiuridica)));
     m_personaCorrente.clear();

@@ -9,6 +9,7 @@
 #include "StopWindow.h"
 #include "UqMessages.h"
 #include "WindowGeometry.h"
+#include "ZepCEtichette.h"
 #include "ZepULayoutNomi.h"
 
 #include <QFileDialog>
@@ -102,7 +103,8 @@ void TfmZepFileBase::MostraPrenota()
     file.PreparaPrenota();
     platform::DataSet &prenota = file.cdsPrenota;
     prenota.fieldByName(QStringLiteral("CF")).setDisplayLabel(QStringLiteral("Codice fiscale"));
-    prenota.fieldByName(layouts::TEMD_DIPENDENTI::Matricola).setDisplayLabel(QStringLiteral("Matricola INPS"));
+    prenota.fieldByName(layouts::TEMD_DIPENDENTI::Matricola)
+        .setDisplayLabel(TZepEtichette::Casella(layouts::TEMD_DIPENDENTI::Matricola));
     prenota.fieldByName(layouts::TEMD_DIPENDENTI::Qualifica2).setDisplayLabel(QStringLiteral("Orario Intero / PT"));
     grPrenotaModel->setDataSet(&prenota);
     grPrenota->resizeColumnsToContents();

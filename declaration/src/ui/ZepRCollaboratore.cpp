@@ -1,6 +1,7 @@
 #include "ZepRCollaboratore.h"
 
 #include "DBControls.h"
+#include "ZepCEtichette.h"
 #include "ZepULayoutNomi.h"
 
 #include <QGridLayout>
@@ -16,9 +17,11 @@ TfrZepCollaboratore::TfrZepCollaboratore(QWidget *parent) : TfrZepDatiDenuncia(p
     TZepDettaglio &d = *Dettaglio;
     auto *page = new QVBoxLayout(paDettaglio);
     QGridLayout *g = TZepDettaglio::Riquadro(page, paDettaglio);
-    d.Testo(g, 0, 0, QStringLiteral("Codice Fiscale"), layouts::TEMC_COLLABORATORI::CFCollaboratore);
-    d.Testo(g, 1, 0, QStringLiteral("Cognome"), layouts::TEMC_COLLABORATORI::Cognome);
-    d.Testo(g, 1, 2, QStringLiteral("Nome"), layouts::TEMC_COLLABORATORI::Nome);
+    d.Testo(g, 0, 0, TZepEtichette::Casella(layouts::TEMC_COLLABORATORI::CFCollaboratore),
+            layouts::TEMC_COLLABORATORI::CFCollaboratore);
+    d.Testo(g, 1, 0, TZepEtichette::Casella(layouts::TEMC_COLLABORATORI::Cognome),
+            layouts::TEMC_COLLABORATORI::Cognome);
+    d.Testo(g, 1, 2, TZepEtichette::Casella(layouts::TEMC_COLLABORATORI::Nome), layouts::TEMC_COLLABORATORI::Nome);
     d.Testo(g, 2, 0, QStringLiteral("Tipo rapporto"), layouts::TEMC_COLLABORATORI::TipoRapporto);
     d.Testo(g, 2, 2, QStringLiteral("Codice attività"), layouts::TEMC_COLLABORATORI::CodiceAttivita);
     d.Testo(g, 3, 0, QStringLiteral("Imponibile"), layouts::TEMC_COLLABORATORI::Imponibile);
@@ -26,7 +29,8 @@ TfrZepCollaboratore::TfrZepCollaboratore(QWidget *parent) : TfrZepDatiDenuncia(p
     d.Testo(g, 4, 0, QStringLiteral("Altre assicurazioni"), layouts::TEMC_COLLABORATORI::AltraAss);
     d.Testo(g, 5, 0, QStringLiteral("Dal"), layouts::TEMC_COLLABORATORI::Dal);
     d.Testo(g, 5, 2, QStringLiteral("Al"), layouts::TEMC_COLLABORATORI::Al);
-    d.Testo(g, 6, 0, QStringLiteral("Importo agevolazione"), layouts::TEMC_COLLABORATORI::ImpAgevolazione);
+    d.Testo(g, 6, 0, TZepEtichette::Casella(layouts::TEMC_COLLABORATORI::ImpAgevolazione),
+            layouts::TEMC_COLLABORATORI::ImpAgevolazione);
     d.Testo(g, 6, 2, QStringLiteral("Tipo agevolazione"), layouts::TEMC_COLLABORATORI::TipoAgevolazione);
     lbAgevolazione = TZepDettaglio::Etichetta(TZepCollaboratore::SuggerimentoAgevolazione, g->parentWidget());
     lbAgevolazione->setObjectName(QStringLiteral("lbAgevolazione"));

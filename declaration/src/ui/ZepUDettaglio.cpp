@@ -10,6 +10,7 @@
 #include "TovRBase.h"
 #include "UqMessages.h"
 #include "tovCQueryText.h"
+#include "ZepCEtichette.h"
 #include "ZepULayoutNomi.h"
 
 #include <QAction>
@@ -115,14 +116,16 @@ QGroupBox *TZepDettaglio::Gruppo(const QString &caption, QBoxLayout *layout, QWi
 int TZepDettaglio::Lavoratore(QGridLayout *g)
 {
     // Two boxes a row, so that the page fits a window of a small screen.
-    Testo(g, 0, 0, QStringLiteral("Codice Fiscale"), layouts::TEMD_DIPENDENTI::CFLavoratore);
-    Testo(g, 0, 2, QStringLiteral("Matricola INPS"), layouts::TEMD_DIPENDENTI::Matricola);
-    Testo(g, 1, 0, QStringLiteral("Cognome"), layouts::TEMD_DIPENDENTI::Cognome);
-    Testo(g, 1, 2, QStringLiteral("Nome"), layouts::TEMD_DIPENDENTI::Nome);
+    Testo(g, 0, 0, TZepEtichette::Casella(layouts::TEMD_DIPENDENTI::CFLavoratore),
+          layouts::TEMD_DIPENDENTI::CFLavoratore);
+    Testo(g, 0, 2, TZepEtichette::Casella(layouts::TEMD_DIPENDENTI::Matricola), layouts::TEMD_DIPENDENTI::Matricola);
+    Testo(g, 1, 0, TZepEtichette::Casella(layouts::TEMD_DIPENDENTI::Cognome), layouts::TEMD_DIPENDENTI::Cognome);
+    Testo(g, 1, 2, TZepEtichette::Casella(layouts::TEMD_DIPENDENTI::Nome), layouts::TEMD_DIPENDENTI::Nome);
     Qualifica(g, 2, 0);
     Testo(g, 2, 2, QStringLiteral("Tipo contribuzione"), layouts::TEMD_DIPENDENTI::TipoContribuzione);
     Testo(g, 3, 0, QStringLiteral("Comune di lavoro"), layouts::TEMD_DIPENDENTI::CodiceComune);
-    Testo(g, 3, 2, QStringLiteral("Codice contratto"), layouts::TEMD_DIPENDENTI::CodiceContratto);
+    Testo(g, 3, 2, TZepEtichette::Casella(layouts::TEMD_DIPENDENTI::CodiceContratto),
+          layouts::TEMD_DIPENDENTI::CodiceContratto);
     Testo(g, 4, 0, QStringLiteral("Tipo lavoratore"), layouts::TEMD_DIPENDENTI::TipoLavoratore);
     RicercaCittadinanza(Testo(g, 4, 2, QStringLiteral("Cittadinanza"), layouts::TEMD_DIPENDENTI::Cittadinanza));
     return 5;
@@ -144,7 +147,7 @@ void TZepDettaglio::AssunzioneCessazione(QBoxLayout *layout, QWidget *parent, QG
 void TZepDettaglio::Qualifica(QGridLayout *grid, int row, int column)
 {
     QWidget *parent = grid->parentWidget();
-    grid->addWidget(Etichetta(QStringLiteral("Qualifica"), parent), row, column);
+    grid->addWidget(Etichetta(TZepEtichette::Casella(layouts::TEMD_DIPENDENTI::Qualifica1), parent), row, column);
     auto *boxes = new QHBoxLayout;
     for (const QString &field : {layouts::TEMD_DIPENDENTI::Qualifica1, layouts::TEMD_DIPENDENTI::Qualifica2,
                                  layouts::TEMD_DIPENDENTI::Qualifica3})

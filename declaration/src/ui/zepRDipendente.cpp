@@ -4,6 +4,7 @@
 #include "zepRMese.h"
 
 #include "DBControls.h"
+#include "ZepCEtichette.h"
 #include "ZepULayoutNomi.h"
 
 #include <QGridLayout>
@@ -43,7 +44,7 @@ TfrZepDipendente::TfrZepDipendente(QWidget *parent) : TfrZepDatiDenuncia(parent)
     d.Testo(gi, 6, 0, QStringLiteral("Settimane utili"), layouts::TEMD_DIPENDENTI::SettimaneUtili);
     d.Testo(gi, 0, 2, QStringLiteral("Orario contrattuale\n(in centesimi: 18h=1800)"),
             layouts::TEMD_DIPENDENTI::OrarioContrattuale);
-    d.Testo(gi, 1, 2, QStringLiteral("Percentuale part-time\n(in centesimi: 50%=5000)"),
+    d.Testo(gi, 1, 2, TZepEtichette::Casella(layouts::TEMD_DIPENDENTI::PercPartTime),
             layouts::TEMD_DIPENDENTI::PercPartTime);
     d.Testo(gi, 2, 2, QStringLiteral("Numero mensilità\n(in millesimi: 13=13000)"),
             layouts::TEMD_DIPENDENTI::NumMensilita);

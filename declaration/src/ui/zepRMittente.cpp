@@ -2,6 +2,7 @@
 
 #include "DBControls.h"
 #include "Exceptions.h"
+#include "ZepCEtichette.h"
 #include "ZepULayoutNomi.h"
 
 #include <QGridLayout>
@@ -23,11 +24,14 @@ TfrZepMittente::TfrZepMittente(QWidget *parent) : TfrZepDatiDenuncia(parent)
     TZepDettaglio &d = *Dettaglio;
     auto *page = new QVBoxLayout(paDettaglio);
     QGridLayout *g = TZepDettaglio::Riquadro(page, paDettaglio);
-    d.Testo(g, 0, 0, QStringLiteral("Codice fiscale del soggetto (persona fisica) abilitato alla trasmissione"),
+    d.Testo(g, 0, 0, TZepEtichette::Casella(layouts::TAMM_AMMINISTRAZIONE::CFPersonaMittente),
             layouts::TAMM_AMMINISTRAZIONE::CFPersonaMittente);
-    d.Testo(g, 1, 0, QStringLiteral("Codice fiscale mittente"), layouts::TAMM_AMMINISTRAZIONE::CFMittente);
-    d.Testo(g, 2, 0, QStringLiteral("Ragione sociale mittente"), layouts::TAMM_AMMINISTRAZIONE::RagSocMittente);
-    d.Testo(g, 3, 0, QStringLiteral("Sede INPS"), layouts::TAMM_AMMINISTRAZIONE::SedeINPS);
+    d.Testo(g, 1, 0, TZepEtichette::Casella(layouts::TAMM_AMMINISTRAZIONE::CFMittente),
+            layouts::TAMM_AMMINISTRAZIONE::CFMittente);
+    d.Testo(g, 2, 0, TZepEtichette::Casella(layouts::TAMM_AMMINISTRAZIONE::RagSocMittente),
+            layouts::TAMM_AMMINISTRAZIONE::RagSocMittente);
+    d.Testo(g, 3, 0, TZepEtichette::Casella(layouts::TAMM_AMMINISTRAZIONE::SedeINPS),
+            layouts::TAMM_AMMINISTRAZIONE::SedeINPS);
     d.Testo(g, 4, 0, QStringLiteral("Codice fiscale amministrazione"), layouts::TAMM_AMMINISTRAZIONE::CFAzienda);
     d.Testo(g, 5, 0, QStringLiteral("Denominazione amministrazione"), layouts::TAMM_AMMINISTRAZIONE::RagSocAzienda);
 

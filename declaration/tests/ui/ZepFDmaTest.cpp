@@ -7,6 +7,7 @@
 
 #include "ZepULayoutNomi.h"
 #include "ZepCDma.h"
+#include "ZepCEtichette.h"
 #include "ZepFDma.h"
 #include "ZepFDmaInfo.h"
 #include "ZepRDma.h"
@@ -26,6 +27,7 @@
 #include <QPlainTextEdit>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QSet>
 #include <QTabWidget>
 #include <QTest>
 
@@ -141,6 +143,38 @@ TEST_F(ZepFinestraDma, BothTfrPairsAreShownAndNoAmountsCaptionReadsTwice)
         EXPECT_EQ(campi.value(g + "Imponibile TFR su ulteriori elementi"), p + "XXXB37_IMPTFRU");
         EXPECT_EQ(campi.value(g + "Contributo TFR su ulteriori elementi"), p + "XXXB38_CONTFRU");
     }
+}
+
+// A box is refused naming its caption after its group's title, and a row
+// read outside its window (the file step) is refused naming the field the
+// same way: the groups the core's captions carry are the ones the windows
+// place the boxes in.
+TEST_F(ZepFinestraDma, ABoxIsNamedInItsRefusalsAsARowReadOutsideItsWindow)
+{
+    Persona(Rossi, QStringLiteral("ROSSI"));
+    QList<QWidget *> finestre{Apri()};
+    for (TUqAttForm *comando : {registry.xafDipendenti, registry.xafCollaboratori, registry.axfDatiDich}) {
+        comando->Execute();
+        finestre << comando->Instance();
+    }
+    QSet<QString> confrontati;
+    for (const QWidget *w : finestre) {
+        ASSERT_NE(w, nullptr);
+        for (const platform::DBEdit *edit : w->findChildren<platform::DBEdit *>()) {
+            const QString campo = edit->DataField();
+            if (edit->Caption().isEmpty() || TZepEtichette::Rifiuto(campo) == campo)
+                continue;
+            EXPECT_EQ(edit->Caption().toStdString(), TZepEtichette::Rifiuto(campo).toStdString())
+                << campo.toStdString();
+            confrontati << campo;
+        }
+    }
+    // The boxes inside a titled group among them, and a caption of two lines.
+    for (const QString &campo : {layouts::TE0_RETR::AN_E0XXX009_QUALIFICA, layouts::TV1_RETR::AN_V1XXX009_QUALIFICA,
+                                 layouts::TE0_RETR::PC_E0XXX014_PERCPT, layouts::TE0_RETR::RecuperoSgravi13MeseRif,
+                                 layouts::TE1_FONDIPENSIONE::PC_E1XXX008_PERC_TFR,
+                                 layouts::TEMD_DIPENDENTI::PercPartTime, layouts::TAMM_AMMINISTRAZIONE::SedeINPS})
+        EXPECT_TRUE(confrontati.contains(campo)) << campo.toStdString();
 }
 
 TEST_F(ZepFinestraDma, OnAnEmptyTableTheDetailPageWaitsForAPerson)

@@ -6,6 +6,7 @@
 #include "Services.h"
 #include "StopWindow.h"
 #include "UqMessages.h"
+#include "ZepCEtichette.h"
 #include "ZepRDma.h"
 #include "ZepUMainState.h"
 #include "zepFReport.h"
@@ -68,10 +69,10 @@ void TfmZepRiepilogoDatiCUD::FormShow()
         return;
     }
     platform::DataSet &elenco = m_logica.cdsElenco;
-    const QList<QPair<QString, QString>> colonne{{layouts::TD0_ANAG::AN_D0001002_COGNOME, QStringLiteral("Cognome")},
-                                                 {layouts::TD0_ANAG::AN_D0001003_NOME, QStringLiteral("Nome")},
-                                                 {layouts::TD0_ANAG::CF_D0001001_CODFIS,
-                                                  QStringLiteral("Codice fiscale")}};
+    const QList<QPair<QString, QString>> colonne{
+        {layouts::TD0_ANAG::AN_D0001002_COGNOME, TZepEtichette::Casella(layouts::TD0_ANAG::AN_D0001002_COGNOME)},
+        {layouts::TD0_ANAG::AN_D0001003_NOME, TZepEtichette::Casella(layouts::TD0_ANAG::AN_D0001003_NOME)},
+        {layouts::TD0_ANAG::CF_D0001001_CODFIS, QStringLiteral("Codice fiscale")}};
     for (const auto &f : elenco.fields())
         f->setVisible(false);
     for (const auto &[campo, titolo] : colonne)

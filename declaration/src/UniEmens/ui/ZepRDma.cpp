@@ -11,6 +11,7 @@
 #include "Exceptions.h"
 #include "Field.h"
 #include "UqMessages.h"
+#include "ZepCEtichette.h"
 #include "ZepULayoutNomi.h"
 
 #include <QAction>
@@ -66,10 +67,10 @@ TfrQuvIscritto::TfrQuvIscritto(QWidget *parent) : TfrQuvBase(parent)
     auto *page = new QVBoxLayout(paDettaglio);
     // The header strip: the person's name, the year and the month.
     QGridLayout *h = TZepDettaglio::Riquadro(page, paDettaglio);
-    for (auto [col, caption, campo] :
-         {std::tuple{0, "Cognome", TZepDma::CampoCognome}, std::tuple{2, "Nome", TZepDma::CampoNome}}) {
-        platform::DBEdit *edit = d.Testo(h, 0, col, QLatin1String(caption), campo);
-        edit->setObjectName(QStringLiteral("edTesta") + QLatin1String(caption));
+    for (auto [col, campo] : {std::pair{0, TZepDma::CampoCognome}, std::pair{2, TZepDma::CampoNome}}) {
+        const QString caption = TZepEtichette::Casella(campo);
+        platform::DBEdit *edit = d.Testo(h, 0, col, caption, campo);
+        edit->setObjectName(QStringLiteral("edTesta") + caption);
         AbilitaEdit(edit, false);
     }
     h->addWidget(TZepDettaglio::Etichetta(QStringLiteral("Anno"), h->parentWidget()), 0, 4);
@@ -91,27 +92,28 @@ TfrQuvIscritto::TfrQuvIscritto(QWidget *parent) : TfrQuvBase(parent)
     QVBoxLayout *d0 = Pagina(pcDma, QStringLiteral("Quadro D0 "), QStringLiteral("tsD0"));
     tsD0 = pcDma->widget(0);
     Titolo(d0, QStringLiteral("DATI IDENTIFICATIVI DELL'ISCRITTO"));
-    Campi(d0, {{QStringLiteral("Codice Fiscale"), TZepDma::CampoCodiceFiscale},
-               {QStringLiteral("Sesso"), layouts::TD0_ANAG::AN_D0001004_SEX},
-               {QStringLiteral("Cognome"), TZepDma::CampoCognome},
-               {QStringLiteral("Nome"), TZepDma::CampoNome},
+    Campi(d0, {TZepEtichette::ConCampo(TZepDma::CampoCodiceFiscale),
+               TZepEtichette::ConCampo(layouts::TD0_ANAG::AN_D0001004_SEX),
+               TZepEtichette::ConCampo(TZepDma::CampoCognome),
+               TZepEtichette::ConCampo(TZepDma::CampoNome),
                {QStringLiteral("Data di nascita"), layouts::TD0_ANAG::DT_D0001005_DATANAS},
-               {QStringLiteral("Codice comune di nascita"), layouts::TD0_ANAG::AN_D0001006_COPNAS},
+               TZepEtichette::ConCampo(layouts::TD0_ANAG::AN_D0001006_COPNAS),
                {QStringLiteral("Comune di nascita"), layouts::TD0_ANAG::_6A_COMNAS},
-               {QStringLiteral("Provincia di nascita"), layouts::TD0_ANAG::_6B_PRONAS},
-               {QStringLiteral("Codice comune di residenza"), layouts::TD0_ANAG::AN_D0001007_COPRES},
+               TZepEtichette::ConCampo(layouts::TD0_ANAG::_6B_PRONAS),
+               TZepEtichette::ConCampo(layouts::TD0_ANAG::AN_D0001007_COPRES),
                {QStringLiteral("Comune di residenza"), layouts::TD0_ANAG::_7A_COMRES},
-               {QStringLiteral("Provincia di residenza"), layouts::TD0_ANAG::_7B_PRORES},
+               TZepEtichette::ConCampo(layouts::TD0_ANAG::_7B_PRORES),
                {QStringLiteral("Indirizzo di residenza"), layouts::TD0_ANAG::AN_D0001008_INDRES},
-               {QStringLiteral("CAP di residenza"), layouts::TD0_ANAG::N5_D0001009_CAPRES},
-               {QStringLiteral("Variazione residenza"), layouts::TD0_ANAG::CB_D0001010_VARRES},
+               TZepEtichette::ConCampo(layouts::TD0_ANAG::N5_D0001009_CAPRES),
+               TZepEtichette::ConCampo(layouts::TD0_ANAG::CB_D0001010_VARRES),
                {QStringLiteral("Telefono"), layouts::TD0_ANAG::AN_D0001011_TEL},
                {QStringLiteral("Fax"), layouts::TD0_ANAG::AN_D0001012_FAX},
                {QStringLiteral("E-mail"), layouts::TD0_ANAG::AN_D0001013_EMAIL},
                {QStringLiteral("Data decorrenza giuridica"), layouts::TD0_ANAG::DT_D0001014_DECGIU},
                {QStringLiteral("Codice regime fine servizio"), layouts::TD0_ANAG::NP_D0001015_FINESER}});
     Titolo(d0, QStringLiteral("DATI PREVIDENZA COMPLEMENTARE"));
-    auto *silenzio = new platform::DBCheckBox(QStringLiteral("Silenzio assenso TFR nei fondi"), d0->parentWidget());
+    auto *silenzio = new platform::DBCheckBox(TZepEtichette::Casella(layouts::TD0_ANAG::CB_D0001016_SATFRFONDI),
+                                              d0->parentWidget());
     silenzio->setObjectName(QStringLiteral("chSilenzioAssenso"));
     silenzio->ValueChecked = QStringLiteral("1");
     silenzio->ValueUnchecked = QStringLiteral("0");
@@ -120,7 +122,7 @@ TfrQuvIscritto::TfrQuvIscritto(QWidget *parent) : TfrQuvBase(parent)
     d0->addWidget(silenzio);
     Campi(d0,
           {{QStringLiteral("Data opzione TFR"), layouts::TD0_ANAG::DT_D0001017_OPZTFR},
-           {QStringLiteral("Adesione a fondi"), layouts::TD0_ANAG::CB_D0001018_FONDI},
+           TZepEtichette::ConCampo(layouts::TD0_ANAG::CB_D0001018_FONDI),
            {QStringLiteral("Tipo iscrizione a fondo complementare"), layouts::TD0_ANAG::CodTipoIscrFondoPrevCompl}});
     d0->addStretch(1);
     d.Ricerche({{layouts::TD0_ANAG::NP_D0001015_FINESER, QStringLiteral("TRFS_REGFINESER.cds")},
@@ -183,10 +185,11 @@ QList<DataSet *> TfrQuvIscritto::Sezioni() const
 
 void TfrQuvIscritto::Prepara()
 {
-    TZepTabellaDenuncia::ImpostaColonne(cdsMain, {{TZepDma::CampoCodiceFiscale, QStringLiteral("Codice fiscale")},
-                                                  {TZepDma::CampoCognome, QStringLiteral("Cognome")},
-                                                  {TZepDma::CampoNome, QStringLiteral("Nome")},
-                                                  {layouts::TD0_ANAG::SD0AMESE, QStringLiteral("Mese")}});
+    TZepTabellaDenuncia::ImpostaColonne(cdsMain,
+                                        {{TZepDma::CampoCodiceFiscale, QStringLiteral("Codice fiscale")},
+                                         {TZepDma::CampoCognome, TZepEtichette::Casella(TZepDma::CampoCognome)},
+                                         {TZepDma::CampoNome, TZepEtichette::Casella(TZepDma::CampoNome)},
+                                         {layouts::TD0_ANAG::SD0AMESE, QStringLiteral("Mese")}});
     cdsMain.fieldByName(layouts::TD0_ANAG::SD0AMESE).setAlignment(Qt::AlignCenter);
     TZepDma::PreparaQuadro(cdsMain, QStringLiteral("D0"));
     Dettaglio->AdattaLarghezze();

@@ -13,6 +13,7 @@
 #include "TovFCdsSearch.h"
 #include "Format.h"
 #include "UqMessages.h"
+#include "ZepCEtichette.h"
 #include "ZepULayoutNomi.h"
 
 #include <QGridLayout>
@@ -38,8 +39,8 @@ QList<TQuvCampo> Traduci(const QList<TQuvCampo> &campi, const QString &sezione)
 
 QList<TQuvCampo> Recupero(const QString &radice)
 {
-    return {{QStringLiteral("Anno"), radice + QStringLiteral("AnnoRif")},
-            {QStringLiteral("Mese"), radice + QStringLiteral("MeseRif")},
+    return {TZepEtichette::ConCampo(radice + QStringLiteral("AnnoRif")),
+            TZepEtichette::ConCampo(radice + QStringLiteral("MeseRif")),
             {QStringLiteral("Codice recupero"), radice + QStringLiteral("CodiceRecupero")},
             {QStringLiteral("Imponibile"), radice + QStringLiteral("AltroImponibile")},
             {QStringLiteral("Importo"), radice + QStringLiteral("Importo")}};
@@ -114,12 +115,14 @@ void TfrQuvSezione::CaricaPagine(const QString &titolo1, const QString &titolo2,
     Campi(p1, Traduci(periodo, m_sezione));
     // "Inquadramento": the contract (sector and sub-sector) and the rest.
     QGridLayout *g = nullptr;
-    TZepDettaglio::Gruppo(QStringLiteral("Inquadramento"), p1, p1->parentWidget(), g);
-    g->addWidget(TZepDettaglio::Etichetta(QStringLiteral("Contratto"), g->parentWidget()), 0, 0);
+    TZepDettaglio::Gruppo(TZepEtichette::Inquadramento(), p1, p1->parentWidget(), g);
+    g->addWidget(TZepDettaglio::Etichetta(TZepEtichette::Casella(layouts::TE0_RETR::AN_E0XXX007_COMPARTO),
+                                          g->parentWidget()),
+                 0, 0);
     edContratto->setParent(g->parentWidget());
     g->addWidget(edContratto, 0, 1, Qt::AlignLeft);
     const QList<TQuvCampo> inquadramento =
-        Traduci({{QStringLiteral("Qualifica"), layouts::TE0_RETR::AN_E0XXX009_QUALIFICA},
+        Traduci({TZepEtichette::ConCampo(layouts::TE0_RETR::AN_E0XXX009_QUALIFICA),
                  {QStringLiteral("Motivo cessazione"), layouts::TE0_RETR::NP_E0XXX010_CESSAZ},
                  {QStringLiteral("Tipo impiego"), layouts::TE0_RETR::NP_E0XXX011_IMPIEGO},
                  {QStringLiteral("Tipo servizio"), layouts::TE0_RETR::NP_E0XXX012_SERVIZIO}},
@@ -129,9 +132,9 @@ void TfrQuvSezione::CaricaPagine(const QString &titolo1, const QString &titolo2,
     g->setColumnStretch(4, 1);
     Campi(p1,
           Traduci({{QStringLiteral("Tipo"), layouts::TE0_RETR::AN_E0XXX013_TIPOPT},
-                   {QStringLiteral("Percentuale"), layouts::TE0_RETR::PC_E0XXX014_PERCPT}},
+                   TZepEtichette::ConCampo(layouts::TE0_RETR::PC_E0XXX014_PERCPT)},
                   m_sezione),
-          QStringLiteral("PART-TIME"));
+          TZepEtichette::PartTime());
     Campi(p1,
           Traduci({{QStringLiteral("Pensione"), layouts::TE0_RETR::NP_E0XXX003_PENS},
                    {QStringLiteral("Previdenza"), layouts::TE0_RETR::NP_E0XXX004_PREV},
@@ -157,8 +160,8 @@ void TfrQuvSezione::CaricaPagine(const QString &titolo1, const QString &titolo2,
                   m_sezione),
           QStringLiteral("GESTIONI PENSIONISTICHE E PREVIDENZIALI"));
     // Three a row: the year, month and code, then the amounts.
-    Campi(p1, Recupero(QStringLiteral("RecuperoSgravi")), QStringLiteral("RECUPERO SGRAVI IVS STIPENDIO"), 3);
-    Campi(p1, Recupero(QStringLiteral("RecuperoSgravi13")), QStringLiteral("RECUPERO SGRAVI IVS TREDICESIMA"), 3);
+    Campi(p1, Recupero(QStringLiteral("RecuperoSgravi")), TZepEtichette::RecuperoStipendio(), 3);
+    Campi(p1, Recupero(QStringLiteral("RecuperoSgravi13")), TZepEtichette::RecuperoTredicesima(), 3);
     p1->addStretch(1);
 
     QVBoxLayout *p2 = Pagina(pcQuadro, QStringLiteral("Pagina 2"), QStringLiteral("tsPagina2"));
@@ -212,8 +215,8 @@ void TfrQuvSezione::CaricaPagine(const QString &titolo1, const QString &titolo2,
                        layouts::TE0_RETR::N2_E0XXX059_ORARID}
           << TQuvCampo{QStringLiteral("Orario settimanale completo personale scolastico"),
                        layouts::TE0_RETR::OrarioIntero}
-          << TQuvCampo{QStringLiteral("Percentuale di aspettativa (L 300/70)"), layouts::TE0_RETR::PC_E0XXX060_PERCASP}
-          << TQuvCampo{QStringLiteral("Percentuale di retribuzione"), layouts::TE0_RETR::PercRetribuzione_1}
+          << TZepEtichette::ConCampo(layouts::TE0_RETR::PC_E0XXX060_PERCASP)
+          << TZepEtichette::ConCampo(layouts::TE0_RETR::PercRetribuzione_1)
           << TQuvCampo{QStringLiteral("Retribuzione Individuale Anzianità"), layouts::TE0_RETR::RetribIndivAnzianita}
           << TQuvCampo{QStringLiteral("Stipendio tabellare"), layouts::TE0_RETR::StipendioTabellare}
           << TQuvCampo{QStringLiteral("Retribuzione virtuale\nai fini pensionistici"),
@@ -277,17 +280,16 @@ void TfrQuvSezione::Prepara()
     TZepTabellaDenuncia::ImpostaColonne(cdsMain,
                                         {{Campo(layouts::TE0_RETR::DT_E0XXX001_DINIZIO), QStringLiteral("Data inizio")},
                                          {Campo(layouts::TE0_RETR::DT_E0XXX002_DFINE), QStringLiteral("Data fine")},
-                                         {Campo(layouts::TE0_RETR::AN_E0XXX009_QUALIFICA), QStringLiteral("Qualifica")},
+                                         {Campo(layouts::TE0_RETR::AN_E0XXX009_QUALIFICA),
+                                          TZepEtichette::Casella(layouts::TE0_RETR::AN_E0XXX009_QUALIFICA)},
                                          {Campo(layouts::TE0_RETR::VP_E0XXX032_IMPPENS),
                                           QStringLiteral("Imponibile pensionistico")}});
     for (const auto &field : cdsMain.fields())
         if (field->dataType() == platform::FieldType::BCD)
             field->setOnGetText(&TfrTovBase::NumericFieldGetText);
     // The two halves typed in "Contratto", named as the user types them.
-    cdsMain.fieldByName(Campo(layouts::TE0_RETR::AN_E0XXX007_COMPARTO))
-        .setDisplayLabel(QStringLiteral("Contratto (comparto, caratteri 1-2)"));
-    cdsMain.fieldByName(Campo(layouts::TE0_RETR::AN_E0XXX008_SOTTOCOM))
-        .setDisplayLabel(QStringLiteral("Contratto (sottocomparto, caratteri 3-4)"));
+    for (const QString &campo : {layouts::TE0_RETR::AN_E0XXX007_COMPARTO, layouts::TE0_RETR::AN_E0XXX008_SOTTOCOM})
+        cdsMain.fieldByName(Campo(campo)).setDisplayLabel(TZepEtichette::Rifiuto(campo));
     cdsMain.setIndexFieldNames(Campo(layouts::TE0_RETR::DT_E0XXX001_DINIZIO));
     cdsMain.first();
     Dettaglio->AdattaLarghezze();

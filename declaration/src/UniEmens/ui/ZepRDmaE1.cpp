@@ -10,6 +10,7 @@
 #include "Field.h"
 #include "Format.h"
 #include "UqMessages.h"
+#include "ZepCEtichette.h"
 #include "ZepULayoutNomi.h"
 
 #include <QHBoxLayout>
@@ -56,26 +57,25 @@ TfrQuvE1::TfrQuvE1(QWidget *parent) : TfrQuvBase(parent)
     riga->addWidget(edRigo);
     page->addLayout(riga);
 
-    Campi(page, {{QStringLiteral("Fondo pensione"), layouts::TE1_FONDIPENSIONE::NP_E1XXX001_COD_FONDO},
+    Campi(page, {TZepEtichette::ConCampo(layouts::TE1_FONDIPENSIONE::NP_E1XXX001_COD_FONDO),
                  {QStringLiteral("Comparto di investimento"), layouts::TE1_FONDIPENSIONE::AN_E1XXX002_COD_COMPARTO},
                  {QStringLiteral("Data sottoscrizione domanda"), layouts::TE1_FONDIPENSIONE::DT_E1XXX003_DSOTTOSCR},
-                 {QStringLiteral("Data inizio periodo"), layouts::TE1_FONDIPENSIONE::DT_E1XXX004_DINIZIO},
-                 {QStringLiteral("Data fine periodo"), layouts::TE1_FONDIPENSIONE::DT_E1XXX005_DFINE}});
+                 TZepEtichette::ConCampo(layouts::TE1_FONDIPENSIONE::DT_E1XXX004_DINIZIO),
+                 TZepEtichette::ConCampo(layouts::TE1_FONDIPENSIONE::DT_E1XXX005_DFINE)});
     Campi(page,
-          {{QStringLiteral("A carico del lavoratore"), layouts::TE1_FONDIPENSIONE::PC_E1XXX006_PERC_LAVORATORE},
-           {QStringLiteral("A carico del datore di lavoro"),
-            layouts::TE1_FONDIPENSIONE::PC_E1XXX007_PERC_CARICO_DATORE},
-           {QStringLiteral("Quota TFR"), layouts::TE1_FONDIPENSIONE::PC_E1XXX008_PERC_TFR}},
-          QStringLiteral("ALIQUOTA CONTRIBUTIVA"), 3);
+          {TZepEtichette::ConCampo(layouts::TE1_FONDIPENSIONE::PC_E1XXX006_PERC_LAVORATORE),
+           TZepEtichette::ConCampo(layouts::TE1_FONDIPENSIONE::PC_E1XXX007_PERC_CARICO_DATORE),
+           TZepEtichette::ConCampo(layouts::TE1_FONDIPENSIONE::PC_E1XXX008_PERC_TFR)},
+          TZepEtichette::Aliquota(), 3);
     Campi(page,
-          {{QStringLiteral("Data della sospensione o della cessazione della contribuzione"),
-            layouts::TE1_FONDIPENSIONE::DT_E1XXX009_DFINE_CONTRIBUZIONI},
-           {QStringLiteral("Motivo di sospensione"), layouts::TE1_FONDIPENSIONE::NP_E1XXX010_MOTIVO_SOSPENSIONE},
-           {QStringLiteral("Tipo di cessazione"), layouts::TE1_FONDIPENSIONE::NP_E1XXX011_TIPO_CESSAZIONE},
+          {TZepEtichette::ConCampo(layouts::TE1_FONDIPENSIONE::DT_E1XXX009_DFINE_CONTRIBUZIONI),
+           TZepEtichette::ConCampo(layouts::TE1_FONDIPENSIONE::NP_E1XXX010_MOTIVO_SOSPENSIONE),
+           TZepEtichette::ConCampo(layouts::TE1_FONDIPENSIONE::NP_E1XXX011_TIPO_CESSAZIONE),
            {QStringLiteral("Totale retribuzione soggetta a contributo"),
             layouts::TE1_FONDIPENSIONE::VP_E1XXX012_TOT_RETRIBUZIONE}},
           {}, 1);
-    chConguaglio = Casella(this, page, QStringLiteral("Conguaglio fiscale"),
+    chConguaglio = Casella(this, page,
+                           TZepEtichette::Casella(layouts::TE1_FONDIPENSIONE::CB_E1XXX013_CONGUAGLIO_FISCALE),
                            layouts::TE1_FONDIPENSIONE::CB_E1XXX013_CONGUAGLIO_FISCALE);
     Campi(page,
           {{QStringLiteral("Contributo a carico del lavoratore"),
@@ -111,7 +111,7 @@ TfrQuvE1::TfrQuvE1(QWidget *parent) : TfrQuvBase(parent)
            {QStringLiteral("Contribuzione indebitamente versata al F.P.C. a carico del lavoratore"),
             layouts::TE1_FONDIPENSIONE::VP_E1XXX029_CONT_IV_LAVORATORE}},
           QStringLiteral("Dati relativi ai contributi omessi o indebitamente versati"), 1);
-    chVersNonDich = Casella(this, page, QStringLiteral("Contributi versati e non dichiarati"),
+    chVersNonDich = Casella(this, page, TZepEtichette::Casella(layouts::TE1_FONDIPENSIONE::ContribVersNonDich),
                             layouts::TE1_FONDIPENSIONE::ContribVersNonDich);
     page->addStretch(1);
     Dettaglio->Ricerche(
@@ -124,10 +124,13 @@ TfrQuvE1::TfrQuvE1(QWidget *parent) : TfrQuvBase(parent)
 void TfrQuvE1::Prepara()
 {
     TZepDma::PreparaQuadro(cdsMain, TDmaUtil::QuadroE1);
-    TZepTabellaDenuncia::ImpostaColonne(
-        cdsMain, {{layouts::TE1_FONDIPENSIONE::NP_E1XXX001_COD_FONDO, QStringLiteral("Fondo pensione")},
-                  {layouts::TE1_FONDIPENSIONE::DT_E1XXX004_DINIZIO, QStringLiteral("Data inizio periodo")},
-                  {layouts::TE1_FONDIPENSIONE::DT_E1XXX005_DFINE, QStringLiteral("Data fine periodo")}});
+    TZepTabellaDenuncia::ImpostaColonne(cdsMain,
+                                        {{layouts::TE1_FONDIPENSIONE::NP_E1XXX001_COD_FONDO,
+                                          TZepEtichette::Casella(layouts::TE1_FONDIPENSIONE::NP_E1XXX001_COD_FONDO)},
+                                         {layouts::TE1_FONDIPENSIONE::DT_E1XXX004_DINIZIO,
+                                          TZepEtichette::Casella(layouts::TE1_FONDIPENSIONE::DT_E1XXX004_DINIZIO)},
+                                         {layouts::TE1_FONDIPENSIONE::DT_E1XXX005_DFINE,
+                                          TZepEtichette::Casella(layouts::TE1_FONDIPENSIONE::DT_E1XXX005_DFINE)}});
     for (const auto &field : cdsMain.fields())
         if (field->dataType() == platform::FieldType::BCD)
             field->setOnGetText(&TfrTovBase::NumericFieldGetText);

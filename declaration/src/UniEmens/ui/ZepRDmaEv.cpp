@@ -9,6 +9,7 @@
 #include "Exceptions.h"
 #include "Field.h"
 #include "UqMessages.h"
+#include "ZepCEtichette.h"
 #include "ZepULayoutNomi.h"
 
 #include <QGridLayout>
@@ -30,7 +31,8 @@ TfrZepEv::TfrZepEv(bool v1, QWidget *parent) : TfrZepDatiDenuncia(parent), m_v1(
     QList<TZepRicerca> ricerche = {
         {layouts::TEV_ENTEVERSANTEE0::TipoContributo, QStringLiteral("TTCO_TIPOCONTRIB.cds")}};
     if (v1) {
-        platform::DBEdit *mese = d.Testo(g, 3, 0, QStringLiteral("Mese Anno Erog."),
+        platform::DBEdit *mese = d.Testo(g, 3, 0,
+                                         TZepEtichette::Casella(layouts::TEV_ENTEVERSANTEV1::AnnoMeseErogazione),
                                          layouts::TEV_ENTEVERSANTEV1::AnnoMeseErogazione);
         mese->SetButtonVisible(true);
         connect(mese, &platform::DBEdit::ButtonClick, this, [this] {
@@ -63,7 +65,8 @@ QList<TZepColonna> TfrZepEv::Colonne() const
                                   {layouts::TEV_ENTEVERSANTEE0::Imponibile, QStringLiteral("Imponibile")},
                                   {layouts::TEV_ENTEVERSANTEE0::Contributo, QStringLiteral("Contributo")}};
     if (m_v1)
-        colonne << TZepColonna{layouts::TEV_ENTEVERSANTEV1::AnnoMeseErogazione, QStringLiteral("Mese Anno Erog.")}
+        colonne << TZepColonna{layouts::TEV_ENTEVERSANTEV1::AnnoMeseErogazione,
+                               TZepEtichette::Casella(layouts::TEV_ENTEVERSANTEV1::AnnoMeseErogazione)}
                 << TZepColonna{layouts::TEV_ENTEVERSANTEV1::Aliquota, QStringLiteral("Aliquota")};
     return colonne;
 }
