@@ -184,6 +184,25 @@ void rebuildIndex(const ConnectionSettings &settings, const QString &index)
     }
 }
 
+// Little-endian reads of a page that check their bounds themselves (a page
+// that could not be read is empty). Kept out of line: inlined into the
+// page walk, the compiler's bounds warning followed the empty page's path
+// past its own check.
+Q_NEVER_INLINE quint32 u32At(const QByteArray &b, int at)
+{
+    return at >= 0 && at + 4 <= b.size() ? qFromLittleEndian<quint32>(b.constData() + at) : 0;
+}
+
+Q_NEVER_INLINE quint16 u16At(const QByteArray &b, int at)
+{
+    return at >= 0 && at + 2 <= b.size() ? qFromLittleEndian<quint16>(b.constData() + at) : 0;
+}
+
+Q_NEVER_INLINE unsigned char byteAt(const QByteArray &b, int at)
+{
+    return at >= 0 && at < b.size() ? static_cast<unsigned char>(b.constData()[at]) : 0;
+}
+
 // The active indexes of the database's own tables whose root page has a
 // sibling. When a root page splits, the engine writes the two halves and a
 // new root above them, and then the table's index root page that names the
@@ -243,13 +262,12 @@ QStringList indexesWithSplitRoot(const ConnectionSettings &settings)
     const auto readPage = [&](quint32 number) {
         return file.seek(qint64(number) * pageSize) ? file.read(pageSize) : QByteArray();
     };
-    const auto u32 = [](const QByteArray &b, int at) { return qFromLittleEndian<quint32>(b.constData() + at); };
     // The layout read below is that of Firebird 3's structure, version 12
     // (the header page's bytes 18 and 19, the top bit a flag).
     const QByteArray header = readPage(0);
-    if (header.size() != pageSize || (qFromLittleEndian<quint16>(header.constData() + 18) & 0x7fff) != 12)
+    if (header.size() != pageSize || (u16At(header, 18) & 0x7fff) != 12)
         return {};
-    constexpr char IndexRoot = 6, BTree = 7;
+    constexpr unsigned char IndexRoot = 6, BTree = 7;
     constexpr unsigned char InProgress = 4;
     QStringList split;
     QHash<quint32, QByteArray> rootPages;
@@ -258,14 +276,14 @@ QStringList indexesWithSplitRoot(const ConnectionSettings &settings)
             rootPages.insert(i.rootPage, readPage(i.rootPage));
         const QByteArray &irt = rootPages[i.rootPage];
         const int at = 20 + 12 * i.slot;
-        if (irt.size() != pageSize || irt.at(0) != IndexRoot || i.slot < 0
-            || i.slot >= qFromLittleEndian<quint16>(irt.constData() + 18) || at + 12 > irt.size())
+        if (irt.size() != pageSize || byteAt(irt, 0) != IndexRoot || i.slot < 0 || i.slot >= u16At(irt, 18)
+            || at + 12 > irt.size())
             continue; // not the engine's layout: left to the validation
-        const quint32 root = u32(irt, at);
-        if (root == 0 || (static_cast<unsigned char>(irt.at(at + 11)) & InProgress))
+        const quint32 root = u32At(irt, at);
+        if (root == 0 || (byteAt(irt, at + 11) & InProgress))
             continue;
         const QByteArray page = readPage(root);
-        if (page.size() == pageSize && (page.at(0) != BTree || u32(page, 16) != 0 || u32(page, 20) != 0))
+        if (page.size() == pageSize && (byteAt(page, 0) != BTree || u32At(page, 16) != 0 || u32At(page, 20) != 0))
             split << i.name;
     }
     return split;
