@@ -66,10 +66,25 @@ const QHash<QString, TZepFormeCampi::Regola> &Forme()
     return forme;
 }
 
+// Each pattern is compiled once: a file checks every row of the month.
 bool Corrisponde(const QString &modello, const QString &testo)
 {
-    return QRegularExpression(QRegularExpression::anchoredPattern(modello)).match(testo).hasMatch();
+    thread_local QHash<QString, QRegularExpression> compilati;
+    auto it = compilati.constFind(modello);
+    if (it == compilati.constEnd())
+        it = compilati.insert(modello, QRegularExpression(QRegularExpression::anchoredPattern(modello)));
+    return it->match(testo).hasMatch();
 }
+
+// A value in quotes at the head of its problem, the text made only for a
+// value that does not fit.
+struct Citato {
+    const QString &testo;
+    friend QString operator+(const Citato &c, const QString &problema)
+    {
+        return QLatin1Char('"') + c.testo + QLatin1Char('"') + problema;
+    }
+};
 
 QString Tra(const QString &testo, double valore, double massimo, const QString &cosa)
 {
@@ -90,7 +105,7 @@ QString TZepFormeCampi::Problema(const Regola &regola, const QString &testo)
     // Blanks alone are no value: whether one is needed is checked where it is.
     if (testo.trimmed().isEmpty())
         return {};
-    const QString t = QLatin1Char('"') + testo + QLatin1Char('"');
+    const Citato t{testo};
     switch (regola.forma) {
     case Forma::Nessuna: return {};
     case Forma::Cap:
@@ -137,7 +152,11 @@ QString TZepFormeCampi::Problema(const Regola &regola, const QString &testo)
 
 QString TZepFormeCampi::Problema(const Field &campo)
 {
-    const Regola regola = FormaDi(campo.fieldName());
+    return Problema(campo, FormaDi(campo.fieldName()));
+}
+
+QString TZepFormeCampi::Problema(const Field &campo, const Regola &regola)
+{
     if (regola.forma == Forma::Nessuna || campo.isNull())
         return {};
     if (!campo.isNumeric())
@@ -156,13 +175,29 @@ QString TZepFormeCampi::Problema(const Field &campo)
     }
 }
 
-void TZepFormeCampi::Controlla(const platform::DataSet &dataSet)
+std::vector<TZepFormeCampi::CampoConForma> TZepFormeCampi::CampiConForma(const platform::DataSet &dataSet)
 {
+    std::vector<CampoConForma> campi;
     for (const auto &campo : dataSet.fields()) {
         if (campo->isCalculated())
             continue;
-        const QString problema = Problema(*campo);
-        if (!problema.isEmpty())
-            throw EUqError(platform::fieldMessage(*campo, problema));
+        const Regola regola = FormaDi(campo->fieldName());
+        if (regola.forma != Forma::Nessuna)
+            campi.push_back({campo.get(), regola});
     }
+    return campi;
+}
+
+void TZepFormeCampi::Controlla(const std::vector<CampoConForma> &campi)
+{
+    for (const CampoConForma &c : campi) {
+        const QString problema = Problema(*c.campo, c.regola);
+        if (!problema.isEmpty())
+            throw EUqError(platform::fieldMessage(*c.campo, problema));
+    }
+}
+
+void TZepFormeCampi::Controlla(const platform::DataSet &dataSet)
+{
+    Controlla(CampiConForma(dataSet));
 }

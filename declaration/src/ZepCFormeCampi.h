@@ -13,6 +13,8 @@
 // whether a field must be given is checked where it is required.
 #include <QString>
 
+#include <vector>
+
 namespace platform {
 class DataSet;
 class Field;
@@ -48,9 +50,19 @@ public:
     // the problem as fieldMessage words it; empty when it fits (and for the
     // percentages, forms of numbers only).
     static QString Problema(const Regola &regola, const QString &testo);
-    // The field's value of the current record against the field's form.
+    // The field's value of the current record against the field's form
+    // (`regola`: FormaDi of its name, when already found).
     static QString Problema(const platform::Field &campo);
+    static QString Problema(const platform::Field &campo, const Regola &regola);
     // Every field of the current record: EUqError naming the first whose
     // value does not fit its form.
     static void Controlla(const platform::DataSet &dataSet);
+    // The same for many records of one dataset: its fields that have a form
+    // (calculated ones aside) are found once, then each record's checked.
+    struct CampoConForma {
+        const platform::Field *campo;
+        Regola regola;
+    };
+    static std::vector<CampoConForma> CampiConForma(const platform::DataSet &dataSet);
+    static void Controlla(const std::vector<CampoConForma> &campi);
 };

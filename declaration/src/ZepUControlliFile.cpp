@@ -46,9 +46,16 @@ void TZepControlliFile::ControllaPersone(DataSet &persone, const QString &campoC
     const Field &cf = persone.fieldByName(campoCodiceFiscale);
     const Field &cognome = persone.fieldByName(QStringLiteral("COGNOME"));
     const Field &nome = persone.fieldByName(QStringLiteral("NOME"));
+    const TZepTabellaDenuncia::ControlloRighe controllo(persone, {campoCodiceFiscale});
     for (persone.first(); !persone.eof(); persone.next()) {
-        persona = Persona(cognome.asString(), nome.asString(), cf.asString());
-        ControllaPersona(persone, campoCodiceFiscale);
+        try {
+            CampoObbligatorio(cf.asString(), campoCodiceFiscale);
+            controllo.Controlla();
+        } catch (...) {
+            // The person is named for the row refused only.
+            persona = Persona(cognome.asString(), nome.asString(), cf.asString());
+            throw;
+        }
     }
     persone.first();
 }
