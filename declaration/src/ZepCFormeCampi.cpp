@@ -232,6 +232,16 @@ bool Vuoto(const QString &testo)
     return true;
 }
 
+// Digits (0-9) alone: a count of them is checked without making a pattern
+// for each row.
+bool SoloCifre(const QString &testo)
+{
+    for (const QChar c : testo)
+        if (c < u'0' || c > u'9')
+            return false;
+    return true;
+}
+
 // Capital letters (A-Z) and digits, from `minimo` to `massimo` of them.
 bool CodiceValido(const QString &testo, int minimo, int massimo)
 {
@@ -357,7 +367,7 @@ QString TZepFormeCampi::Problema(const Regola &regola, const QString &testo)
                          + QStringLiteral(" non è il codice catastale di un comune: servono una lettera maiuscola e 3 "
                                           "cifre (A944)");
     case Forma::Cifre:
-        return Corrisponde(QStringLiteral("[0-9]{%1}").arg(regola.cifre), testo)
+        return testo.size() == regola.cifre && SoloCifre(testo)
                    ? QString()
                    : citato() + QStringLiteral(" non è un codice valido: servono %1 cifre").arg(regola.cifre);
     case Forma::Anno:
