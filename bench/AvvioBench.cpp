@@ -5,23 +5,23 @@
 // aperto, programma avviato"), on Qt's offscreen platform. The program is
 // then ended with SIGTERM, as a user's logout would.
 //
-// The floor is this program started again with --pavimento ARCHIVE: a
-// QApplication, a bare QMainWindow shown and the same archive opened through
-// the SQL layer, then the same kind of line.
+// The floor is a process of its own started the same way,
+// bench_AvvioPavimento ARCHIVE (bench/pavimento/AvvioPavimento.cpp, linked
+// only with Qt Widgets and the SQL layer): a QApplication, a bare
+// QMainWindow shown and the same archive opened through the SQL layer, then
+// the same kind of line. Both sides are whole processes: the time runs from
+// the process started to its line.
 //
 // Counters: "rss_mb" the peak resident memory of the started process up to
 // its line (VmHWM), "cpu_ms" its user and system time up to then.
 //
 //     build/bench/bench_AvvioBench --benchmark_repetitions=3 --benchmark_enable_random_interleaving=true
-#include "Database.h"
-
 #include <benchmark/benchmark.h>
 
-#include <QApplication>
+#include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QMainWindow>
 #include <QProcess>
 
 #include <cstdio>
@@ -156,7 +156,8 @@ void BM_Avvio(benchmark::State &state)
 void BM_Avvio_Pavimento(benchmark::State &state)
 {
     const Programma p = programma(int(state.range(0)));
-    Avvii(state, QCoreApplication::applicationFilePath(), {QStringLiteral("--pavimento"), p.archivio}, RigaPavimento);
+    Avvii(state, QCoreApplication::applicationDirPath() + QStringLiteral("/bench_AvvioPavimento"), {p.archivio},
+          RigaPavimento);
 }
 
 void Argomenti(benchmark::internal::Benchmark *b)
@@ -167,28 +168,10 @@ void Argomenti(benchmark::internal::Benchmark *b)
 BENCHMARK(BM_Avvio)->Apply(Argomenti);
 BENCHMARK(BM_Avvio_Pavimento)->Apply(Argomenti);
 
-// The floor's process: the window shown, the archive opened, the line.
-int Pavimento(int argc, char **argv)
-{
-    QApplication app(argc, argv);
-    QMainWindow finestra;
-    finestra.resize(800, 600);
-    finestra.show();
-    platform::ConnectionSettings s = platform::ConnectionSettings::defaults();
-    s.database = QString::fromLocal8Bit(argv[2]);
-    platform::Database archivio(s);
-    archivio.open();
-    std::printf("%s\n", RigaPavimento);
-    std::fflush(stdout);
-    return app.exec();
-}
-
 } // namespace
 
 int main(int argc, char **argv)
 {
-    if (argc == 3 && QByteArray(argv[1]) == "--pavimento")
-        return Pavimento(argc, argv);
     // The processes are started through Qt's event dispatcher.
     QCoreApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);

@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <stdexcept>
 #include <utility>
 #include <vector>
@@ -238,6 +239,20 @@ public:
     Replay(const Replay &) = delete;
     Replay &operator=(const Replay &) = delete;
 
+    // The engine's work of each statement (by its id in the recording):
+    // executions, fetches, and this thread's CPU time in them (the embedded
+    // engine runs in the caller's thread), counted by run() while given.
+    struct Costo {
+        qint64 esecuzioni = 0, letture = 0;
+        double secondi = 0;
+    };
+    void contaPerIstruzione(std::vector<Costo> *costi)
+    {
+        m_costi = costi;
+        if (costi)
+            costi->assign(size_t(m_recording.statements), Costo());
+    }
+
     // Replays the events [from, to).
     void run(size_t from, size_t to)
     {
@@ -249,6 +264,8 @@ public:
                 const Recording::Event &e = m_recording.events[i];
                 if (m_disturbo)
                     m_disturbo->tocca();
+                const bool conta = m_costi && e.statement >= 0 && e.kind != Kind::Prepare && e.kind != Kind::Free;
+                const double inizio = conta ? cpuThread() : 0;
                 switch (e.kind) {
                 case Kind::Start: m_transactions[size_t(e.transaction)] = m_raw.start(e.flag, e.flag2, e.number); break;
                 case Kind::End: {
@@ -317,6 +334,12 @@ public:
                     break;
                 }
                 }
+                if (conta) {
+                    Costo &c = (*m_costi)[size_t(e.statement)];
+                    c.secondi += cpuThread() - inizio;
+                    c.esecuzioni += e.kind == Kind::Execute;
+                    c.letture += e.kind == Kind::Fetch;
+                }
             }
         } catch (const Firebird::FbException &e) {
             m_raw.fail(e);
@@ -324,6 +347,13 @@ public:
     }
 
 private:
+    static double cpuThread()
+    {
+        timespec t{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+        return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
+    }
+
     struct Statement {
         Firebird::IStatement *statement = nullptr;
         Firebird::IMessageMetadata *out = nullptr;
@@ -370,6 +400,7 @@ private:
     Raw &m_raw;
     const Recording &m_recording;
     Disturbo *m_disturbo;
+    std::vector<Costo> *m_costi = nullptr;
     std::vector<Firebird::ITransaction *> m_transactions;
     std::vector<Statement> m_statements;
     std::vector<Firebird::IMessageMetadata *> m_layouts;

@@ -512,6 +512,59 @@ int ImportaInNuovoProcesso(int argc, char **argv)
     return 0;
 }
 
+// --istruzioni ARCHIVE (a demo archive of April 2023 to March 2024): the
+// import recorded once, then replayed on a fresh copy counting each
+// statement's executions, fetches and engine time (this thread's CPU); one
+// line a statement text, the costliest first, in microseconds a candidate.
+// Run on archives of two sizes, it names the statements whose cost grows
+// with the archive rather than with the persons imported.
+int IstruzioniInNuovoProcesso(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    try {
+        Archivio a{QString::fromLocal8Bit(argv[2])};
+        a.Riapri();
+        a.Registra();
+        a.Copia();
+        rawfb::Raw raw(a.lavoro.database);
+        rawfb::Replay replay(raw, a.registrazione);
+        replay.run(0, a.inizioMisura);
+        std::vector<rawfb::Replay::Costo> costi;
+        replay.contaPerIstruzione(&costi);
+        replay.run(a.inizioMisura, a.fineMisura);
+        replay.contaPerIstruzione(nullptr);
+        replay.run(a.fineMisura, a.registrazione.events.size());
+        QHash<QString, rawfb::Replay::Costo> perTesto;
+        for (const rawfb::Recording::Event &e : a.registrazione.events) {
+            if (e.kind != rawfb::Recording::Kind::Prepare)
+                continue;
+            rawfb::Replay::Costo &t = perTesto[e.sql.simplified()];
+            const rawfb::Replay::Costo &c = costi[size_t(e.statement)];
+            t.esecuzioni += c.esecuzioni;
+            t.letture += c.letture;
+            t.secondi += c.secondi;
+        }
+        QList<QPair<QString, rawfb::Replay::Costo>> righe;
+        double totale = 0;
+        for (auto it = perTesto.cbegin(); it != perTesto.cend(); ++it) {
+            righe.append({it.key(), it.value()});
+            totale += it.value().secondi;
+        }
+        std::sort(righe.begin(), righe.end(),
+                  [](const auto &x, const auto &y) { return x.second.secondi > y.second.secondi; });
+        const double n = double(qMax(1, a.candidati));
+        std::printf("candidati %d, motore %.3f ms a candidato\n", a.candidati, totale * 1e3 / n);
+        for (const auto &[testo, c] : righe)
+            std::printf("%8.1f us %6.2f esec %6.2f lett  %s\n", c.secondi * 1e6 / n, double(c.esecuzioni) / n,
+                        double(c.letture) / n, qPrintable(testo.left(150)));
+        a.db->close();
+    } catch (const std::exception &e) {
+        std::fprintf(stderr, "%s\n", e.what());
+        return 1;
+    }
+    return 0;
+}
+
 void NuovoProcesso(benchmark::State &state, const Archivio &a)
 {
     const QString opzione = a.pubblico ? QStringLiteral("--processo-pubblico") : QStringLiteral("--processo");
@@ -612,6 +665,8 @@ int main(int argc, char **argv)
     if ((argc == 3 || disturbo)
         && (QByteArray(argv[1]) == "--processo" || QByteArray(argv[1]) == "--processo-pubblico"))
         return ImportaInNuovoProcesso(argc, argv);
+    if (argc == 3 && QByteArray(argv[1]) == "--istruzioni")
+        return IstruzioniInNuovoProcesso(argc, argv);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;

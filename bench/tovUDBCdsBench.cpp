@@ -31,6 +31,7 @@
 #include "DataSet.h"
 #include "Database.h"
 #include "DatabaseCreator.h"
+#include "archive/ArchiveScripts.h"
 #include "RawFirebird.h"
 #include "SqlQuery.h"
 
@@ -216,9 +217,10 @@ struct BenchArchive {
         ConnectionSettings s;
         s.database = dir.filePath(QStringLiteral("store.fdb"));
         db = std::make_unique<Database>(s);
-        const QString scripts =
-            QFileInfo(QStringLiteral(__FILE__)).absoluteDir().filePath(QStringLiteral("../foundation/sql"));
-        DatabaseCreator(DatabaseCreator::scriptsFromFolder(scripts, QStringLiteral("foundation"))).createOrUpgrade(*db);
+        // The foundation's scripts as the programs carry them (the source
+        // folder is not where a compile cache's relative paths point).
+        DatabaseCreator(payroll::ArchiveScripts::series(payroll::ArchiveScripts::FoundationSeries))
+            .createOrUpgrade(*db);
 
         DataSet empty;
         empty.setFieldDefs(benchFields());

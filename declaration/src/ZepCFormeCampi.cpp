@@ -151,6 +151,16 @@ bool Vuoto(const QString &testo)
     return true;
 }
 
+// Digits (0-9) alone: a count of them is checked without making a pattern
+// for each row.
+bool SoloCifre(const QString &testo)
+{
+    for (const QChar c : testo)
+        if (c < u'0' || c > u'9')
+            return false;
+    return true;
+}
+
 // Capital letters (A-Z) and digits, from `minimo` to `massimo` of them.
 bool CodiceValido(const QString &testo, int minimo, int massimo)
 {
@@ -190,23 +200,22 @@ bool DataImpostata(const Field &campo)
     return !campo.isNull() && campo.asDate().isValid();
 }
 
-// The rule across the row that starts from `campo`: EUqError naming the
-// field that breaks it.
-void ControllaTraCampi(const platform::DataSet &dataSet, const Field &campo, const TraCampi &regola)
+// The rule across the row that starts from a field, its other fields found
+// once (TZepFormeCampi::CampiConForma): EUqError naming the field that
+// breaks it.
+void ControllaTraCampi(const TZepFormeCampi::CampoConForma &c)
 {
-    if (!regola.compagno.isEmpty()) {
+    const Field &campo = *c.campo;
+    if (c.compagno) {
         // The empty half is refused, the one that is given named.
-        const Field *compagno = dataSet.findField(regola.compagno);
-        if (compagno && Vuoto(campo.asString()) && !Vuoto(compagno->asString()))
+        if (Vuoto(campo.asString()) && !Vuoto(c.compagno->asString()))
             throw EUqError(
                 platform::fieldMessage(TZepFormeCampi::Etichetta(campo),
                                        QStringLiteral("non impostato, mentre \"%1\" lo è: vanno indicati insieme")
-                                           .arg(TZepFormeCampi::Etichetta(*compagno))));
+                                           .arg(TZepFormeCampi::Etichetta(*c.compagno))));
         return;
     }
-    const Field *inizio = dataSet.findField(regola.inizio);
-    const Field *fine = dataSet.findField(regola.fine);
-    if (!inizio || !fine || !DataImpostata(campo))
+    if (!c.inizio || !DataImpostata(campo))
         return;
     const QDate data = campo.asDate();
     const auto fuori = [&](const Field &limite, const QString &come) {
@@ -216,15 +225,20 @@ void ControllaTraCampi(const platform::DataSet &dataSet, const Field &campo, con
                                        .arg(Data(data), come, TZepFormeCampi::Etichetta(limite),
                                             Data(limite.asDate()))));
     };
-    if (DataImpostata(*inizio) && data < inizio->asDate())
-        fuori(*inizio, QStringLiteral("anteriore a"));
-    if (DataImpostata(*fine) && data > fine->asDate())
-        fuori(*fine, QStringLiteral("posteriore a"));
+    if (DataImpostata(*c.inizio) && data < c.inizio->asDate())
+        fuori(*c.inizio, QStringLiteral("anteriore a"));
+    if (DataImpostata(*c.fine) && data > c.fine->asDate())
+        fuori(*c.fine, QStringLiteral("posteriore a"));
 }
 
+// Each pattern is compiled once: a file checks every row of the month.
 bool Corrisponde(const QString &modello, const QString &testo)
 {
-    return QRegularExpression(QRegularExpression::anchoredPattern(modello)).match(testo).hasMatch();
+    thread_local QHash<QString, QRegularExpression> compilati;
+    auto it = compilati.constFind(modello);
+    if (it == compilati.constEnd())
+        it = compilati.insert(modello, QRegularExpression(QRegularExpression::anchoredPattern(modello)));
+    return it->match(testo).hasMatch();
 }
 
 QString Tra(const QString &testo, double valore, double massimo, const QString &cosa)
@@ -272,7 +286,7 @@ QString TZepFormeCampi::Problema(const Regola &regola, const QString &testo)
                          + QStringLiteral(" non è il codice catastale di un comune: servono una lettera maiuscola e 3 "
                                           "cifre (A944)");
     case Forma::Cifre:
-        return Corrisponde(QStringLiteral("[0-9]{%1}").arg(regola.cifre), testo)
+        return testo.size() == regola.cifre && SoloCifre(testo)
                    ? QString()
                    : citato() + QStringLiteral(" non è un codice valido: servono %1 cifre").arg(regola.cifre);
     case Forma::Anno:
@@ -335,16 +349,43 @@ QString TZepFormeCampi::Problema(const Regola &regola, const Field &campo)
     }
 }
 
-void TZepFormeCampi::Controlla(const platform::DataSet &dataSet, const QString &tabella)
+std::vector<TZepFormeCampi::CampoConForma> TZepFormeCampi::CampiConForma(const platform::DataSet &dataSet,
+                                                                         const QString &tabella)
 {
+    std::vector<CampoConForma> campi;
     for (const auto &campo : dataSet.fields()) {
         if (campo->isCalculated())
             continue;
         const Voce voce = VoceDi(campo->fieldName(), tabella);
-        const QString problema = Problema(voce.regola, *campo);
-        if (!problema.isEmpty())
-            throw EUqError(platform::fieldMessage(Etichetta(*campo), problema));
-        if (voce.traCampi)
-            ControllaTraCampi(dataSet, *campo, *voce.traCampi);
+        CampoConForma c{campo.get(), voce.regola};
+        if (voce.traCampi) {
+            // A rule whose other fields the row lacks checks nothing.
+            if (!voce.traCampi->compagno.isEmpty()) {
+                c.compagno = dataSet.findField(voce.traCampi->compagno);
+            } else {
+                c.inizio = dataSet.findField(voce.traCampi->inizio);
+                c.fine = dataSet.findField(voce.traCampi->fine);
+                if (!c.inizio || !c.fine)
+                    c.inizio = c.fine = nullptr;
+            }
+        }
+        if (c.regola.forma != Forma::Nessuna || c.compagno || c.inizio)
+            campi.push_back(c);
     }
+    return campi;
+}
+
+void TZepFormeCampi::Controlla(const std::vector<CampoConForma> &campi)
+{
+    for (const CampoConForma &c : campi) {
+        const QString problema = Problema(c.regola, *c.campo);
+        if (!problema.isEmpty())
+            throw EUqError(platform::fieldMessage(Etichetta(*c.campo), problema));
+        ControllaTraCampi(c);
+    }
+}
+
+void TZepFormeCampi::Controlla(const platform::DataSet &dataSet, const QString &tabella)
+{
+    Controlla(CampiConForma(dataSet, tabella));
 }

@@ -17,6 +17,8 @@
 // that fits costs no text: only a refusal builds its message.
 #include <QString>
 
+#include <vector>
+
 namespace platform {
 class DataSet;
 class Field;
@@ -72,4 +74,16 @@ public:
     // contract of a public-sector service period, E0 and V1: sector and
     // sub-sector, two characters each), refused naming that field.
     static void Controlla(const platform::DataSet &dataSet, const QString &tabella = {});
+    // The same for many records of one dataset: its fields that have a form
+    // or start a rule across the row (calculated ones aside) are found
+    // once, with the rule's other fields, then each record's checked.
+    struct CampoConForma {
+        const platform::Field *campo;
+        Regola regola;
+        // The other half of its code; or the limits of its row's period.
+        const platform::Field *compagno = nullptr;
+        const platform::Field *inizio = nullptr, *fine = nullptr;
+    };
+    static std::vector<CampoConForma> CampiConForma(const platform::DataSet &dataSet, const QString &tabella = {});
+    static void Controlla(const std::vector<CampoConForma> &campi);
 };

@@ -85,9 +85,21 @@ bool TZepTabellaDenuncia::CarattereAmmesso(char32_t c)
 
 QString TZepTabellaDenuncia::CarattereNonAmmesso(const QString &testo)
 {
-    for (const char32_t c : QStringView(testo).toUcs4())
+    const qsizetype n = testo.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t u = testo.at(i).unicode();
+        if (u >= 0x20 && u <= 0x7E)
+            continue;
+        // A surrogate pair is one character; a surrogate alone is none
+        // (U+FFFD), as QString::toUcs4 reads it.
+        char32_t c = u;
+        if (QChar::isHighSurrogate(u) && i + 1 < n && QChar::isLowSurrogate(testo.at(i + 1).unicode()))
+            c = QChar::surrogateToUcs4(u, testo.at(++i).unicode());
+        else if (QChar::isSurrogate(u))
+            c = QChar::ReplacementCharacter;
         if (!CarattereAmmesso(c))
             return QString::fromUcs4(&c, 1);
+    }
     return QString();
 }
 
@@ -99,9 +111,23 @@ bool TZepTabellaDenuncia::CodiceFiscaleValido(const QString &codice)
 void TZepTabellaDenuncia::ControllaRiga(const DataSet &dataSet, const QStringList &codiciFiscali,
                                         const QString &tabella)
 {
-    for (const auto &field : dataSet.fields()) {
-        if (!platform::isTextFieldType(field->dataType()))
-            continue;
+    ControlloRighe(dataSet, codiciFiscali, tabella).Controlla();
+}
+
+TZepTabellaDenuncia::ControlloRighe::ControlloRighe(const DataSet &dataSet, const QStringList &codiciFiscali,
+                                                    const QString &tabella)
+    : m_forme(TZepFormeCampi::CampiConForma(dataSet, tabella))
+{
+    for (const auto &field : dataSet.fields())
+        if (platform::isTextFieldType(field->dataType()))
+            m_testi.push_back(field.get());
+    for (const QString &nome : codiciFiscali)
+        m_codiciFiscali.push_back(&dataSet.fieldByName(nome));
+}
+
+void TZepTabellaDenuncia::ControlloRighe::Controlla() const
+{
+    for (const Field *field : m_testi) {
         const QString carattere = CarattereNonAmmesso(field->asString());
         if (!carattere.isEmpty())
             throw EUqError(platform::fieldMessage(
@@ -111,14 +137,13 @@ void TZepTabellaDenuncia::ControllaRiga(const DataSet &dataSet, const QStringLis
                     QStringLiteral("U+")
                         + QString::number(carattere.toUcs4().value(0), 16).toUpper().rightJustified(4, u'0'))));
     }
-    for (const QString &nome : codiciFiscali) {
-        const Field &field = dataSet.fieldByName(nome);
-        const QString codice = field.asString();
+    for (const Field *field : m_codiciFiscali) {
+        const QString codice = field->asString();
         if (!codice.isEmpty() && !CodiceFiscaleValido(codice))
             throw EUqError(
-                platform::fieldMessage(TZepFormeCampi::Etichetta(field), MsgCodiceFiscaleNonValido.arg(codice)));
+                platform::fieldMessage(TZepFormeCampi::Etichetta(*field), MsgCodiceFiscaleNonValido.arg(codice)));
     }
-    TZepFormeCampi::Controlla(dataSet, tabella);
+    TZepFormeCampi::Controlla(m_forme);
 }
 
 void TZepTabellaDenuncia::ControllaNucleoFamiliare(const DataSet &dataSet)

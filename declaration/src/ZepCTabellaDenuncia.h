@@ -10,9 +10,12 @@
 // the archive's reason reaches the user, the rows stay unsaved in the
 // window and the next save (after the next post or delete) tries them again.
 #include "DataSet.h"
+#include "ZepCFormeCampi.h"
 
 #include <QList>
 #include <QString>
+
+#include <vector>
 
 class IZepMainState;
 class ITovDBCds;
@@ -96,6 +99,19 @@ public:
     //   names the first field that is not.
     static void ControllaRiga(const platform::DataSet &dataSet, const QStringList &codiciFiscali,
                               const QString &tabella = {});
+    // The same checks for many records of one dataset: its fields are
+    // sorted out once (texts, fiscal codes, fixed forms and the rules across
+    // the row, with `tabella`'s own), then Controlla checks the current
+    // record.
+    class ControlloRighe {
+    public:
+        ControlloRighe(const platform::DataSet &dataSet, const QStringList &codiciFiscali, const QString &tabella = {});
+        void Controlla() const;
+
+    private:
+        std::vector<const platform::Field *> m_testi, m_codiciFiscali;
+        std::vector<TZepFormeCampi::CampoConForma> m_forme;
+    };
     static const QString MsgCarattereNonAmmesso;    // "il carattere \"%1\" (%2) non può ..."
     static const QString MsgCodiceFiscaleNonValido; // "\"%1\" non è un codice fiscale valido ..."
     // The family-unit fields TipoANF, NumANF and ClasseANF are all given or

@@ -34,12 +34,23 @@ void TZepControlliFile::ControllaDichiarante(const DataSet &dichiarante, QString
     TZepMittente::PrimaDelPost(dichiarante);
 }
 
+TZepControlliFile::ControlloPersona::ControlloPersona(const DataSet &persone, const QString &campoCodiceFiscale,
+                                                      const QString &tabella)
+    : m_codice(persone.fieldByName(campoCodiceFiscale)), m_etichetta(TZepFormeCampi::Etichetta(m_codice)),
+      m_riga(persone, {campoCodiceFiscale}, tabella)
+{
+}
+
+void TZepControlliFile::ControlloPersona::Controlla() const
+{
+    CampoObbligatorio(m_codice.asString(), m_etichetta);
+    m_riga.Controlla();
+}
+
 void TZepControlliFile::ControllaPersona(const DataSet &persone, const QString &campoCodiceFiscale,
                                          const QString &tabella)
 {
-    const platform::Field &codice = persone.fieldByName(campoCodiceFiscale);
-    CampoObbligatorio(codice.asString(), TZepFormeCampi::Etichetta(codice));
-    TZepTabellaDenuncia::ControllaRiga(persone, {campoCodiceFiscale}, tabella);
+    ControlloPersona(persone, campoCodiceFiscale, tabella).Controlla();
 }
 
 void TZepControlliFile::ControllaPersone(DataSet &persone, const QString &campoCodiceFiscale, const QString &tabella,
@@ -50,9 +61,15 @@ void TZepControlliFile::ControllaPersone(DataSet &persone, const QString &campoC
     const Field &cf = persone.fieldByName(campoCodiceFiscale);
     const Field &cognome = persone.fieldByName(QStringLiteral("COGNOME"));
     const Field &nome = persone.fieldByName(QStringLiteral("NOME"));
+    const ControlloPersona controllo(persone, campoCodiceFiscale, tabella);
     for (persone.first(); !persone.eof(); persone.next()) {
-        persona = Persona(cognome.asString(), nome.asString(), cf.asString());
-        ControllaPersona(persone, campoCodiceFiscale, tabella);
+        try {
+            controllo.Controlla();
+        } catch (...) {
+            // The person is named for the row refused only.
+            persona = Persona(cognome.asString(), nome.asString(), cf.asString());
+            throw;
+        }
     }
     persone.first();
 }

@@ -7,6 +7,8 @@
 // context line of the error box names the person whose row holds it (or the
 // declarant), not the last one written. A check the rows of both files need
 // belongs here, once.
+#include "ZepCTabellaDenuncia.h"
+
 #include <QString>
 
 namespace platform {
@@ -38,6 +40,19 @@ public:
     // (TZepTabellaDenuncia::ControllaRiga).
     static void ControllaPersona(const platform::DataSet &persone, const QString &campoCodiceFiscale,
                                  const QString &tabella);
+    // The same for many rows of one dataset: the code's field, its caption
+    // and the row's fields sorted out once, then Controlla checks the
+    // current row.
+    class ControlloPersona {
+    public:
+        ControlloPersona(const platform::DataSet &persone, const QString &campoCodiceFiscale, const QString &tabella);
+        void Controlla() const;
+
+    private:
+        const platform::Field &m_codice;
+        QString m_etichetta;
+        TZepTabellaDenuncia::ControlloRighe m_riga;
+    };
 
     // Every row of `persone` (none when it is not open) by ControllaPersona,
     // with `persona` naming the row's person (its COGNOME, NOME and code)

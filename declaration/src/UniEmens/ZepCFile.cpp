@@ -298,9 +298,11 @@ void TZepFile::ControllaRighePubbliche()
     const Field &cognome = cdsDMA.fieldByName(TZepDma::CampoCognome);
     const Field &nome = cdsDMA.fieldByName(TZepDma::CampoNome);
     QHash<int, QString> iscritti;
+    const TZepControlliFile::ControlloPersona controllo(cdsDMA, TZepDma::CampoCodiceFiscale,
+                                                        layouts::TD0_ANAG::Tabella);
     for (cdsDMA.first(); !cdsDMA.eof(); cdsDMA.next()) {
         m_personaCorrente = persona(cognome.asString(), nome.asString(), cf.asString());
-        TZepControlliFile::ControllaPersona(cdsDMA, TZepDma::CampoCodiceFiscale, layouts::TD0_ANAG::Tabella);
+        controllo.Controlla();
         if (!iscritto.isNull() && iscritto.asInteger() != 0)
             iscritti.insert(iscritto.asInteger(), m_personaCorrente);
     }
@@ -310,11 +312,12 @@ void TZepFile::ControllaRighePubbliche()
     CaricaSezioni();
     for (DataSet *ds : {&m_e0, &m_evE0, &m_v1, &m_evV1, &m_e1}) {
         const Field &id = ds->fieldByName(TZepDma::CampoIscritto);
+        const TZepTabellaDenuncia::ControlloRighe controlloSezione(*ds, {});
         for (ds->first(); !ds->eof(); ds->next()) {
             if (id.isNull() || !iscritti.contains(id.asInteger()))
                 continue;
             m_personaCorrente = iscritti.value(id.asInteger());
-            TZepTabellaDenuncia::ControllaRiga(*ds, {});
+            controlloSezione.Controlla();
             // A date alone would declare the contributions stopped without
             // saying whether suspended or ceased.
             if (ds == &m_e1 && TZepDmaInfo::CessazioneSenzaMotivo(m_e1))

@@ -138,6 +138,9 @@ TEST(ZepRigaDenuncia, FiscalCodesAndCharactersTheDeclarationCannotCarry)
         {"RSSMRA80A01H501U", QStringLiteral("D’ANGELO"), carattere(QStringLiteral("’"), "U+2019")},
         {"RSSMRA80A01H501U", QStringLiteral("ROSSI\tBIANCHI"), carattere(QStringLiteral("\t"), "U+0009")},
         {"RSSMRA80A01H501U", QStringLiteral("ŁUKASZ"), carattere(QStringLiteral("Ł"), "U+0141")},
+        // A surrogate without its pair is no character: read as U+FFFD.
+        {"RSSMRA80A01H501U", QStringLiteral("ROSSI") + QChar(0xD83D) + QStringLiteral("X"),
+         carattere(QString(QChar::ReplacementCharacter), "U+FFFD")},
     };
     SetPeriodoDenuncia(QStringLiteral("2024"), QStringLiteral("03"));
     for (const auto &c : cases) {
