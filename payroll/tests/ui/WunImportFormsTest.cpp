@@ -236,6 +236,10 @@ TEST(WunFiscImpForm, AFilterClearsTheSelectionStopEndsTheRunAndOkImportsTheRowsC
     services->onNextDialog([&](QDialog &d) {
         auto &f = static_cast<ImpProva &>(d);
         f.show();
+        // Active, as on a desktop: focus changes reach the buttons, and
+        // "Interrompi" losing the focus at a run's end makes OK the default.
+        f.activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&f));
         const int righe = g_righe->xqcMultiSelect.recordCount();
         EXPECT_EQ(f.paInfo->text(), QStringLiteral("Prenotati: %1").arg(righe));
         EXPECT_EQ(f.bgSovraScrivi->checkedId(), int(TwunFiscImpMultiSelect::ChiediConferma));

@@ -9,6 +9,7 @@
 #include <QGroupBox>
 #include <QGuiApplication>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
@@ -112,6 +113,9 @@ TwunFiscImpMultiSelect::Esito TfmwunFiscImpMultiSelect::buOkClick()
             // run): Enter there starts nothing.
             if (f->grFrame->isEnabled())
                 f->grFrame->setFocus();
+            // "Interrompi" losing the focus made OK, the dialog's first
+            // default button, the default again: it no longer looks so.
+            f->buOk->setDefault(false);
         }
     } fine{this, fermi};
     return m_import.Importa(SelectedRows());
@@ -145,6 +149,20 @@ bool TfmwunFiscImpMultiSelect::StopRichiesto()
     grFrame->viewport()->update();
     platform::Services::instance().processUserInput();
     return m_stop;
+}
+
+void TfmwunFiscImpMultiSelect::keyPressEvent(QKeyEvent *event)
+{
+    // QDialog gives an Enter that no button took to its default button, and
+    // makes OK (the first default of the base dialog) the default again
+    // whenever an auto-default button loses the focus, as "Interrompi" does
+    // at the end of every run: an Enter on the list would start a second
+    // run. A focused button still takes its own Enter.
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        event->accept();
+        return;
+    }
+    TfmwunAnaMultiSelect::keyPressEvent(event);
 }
 
 bool TfmwunFiscImpMultiSelect::CanClose(int result)

@@ -54,6 +54,8 @@ public:
 
 protected:
     void showEvent(QShowEvent *event) override;
+    // Enter on the list or a field starts nothing.
+    void keyPressEvent(QKeyEvent *event) override;
     // Not while the loop runs (the window's close button included).
     bool CanClose(int result) override;
 
