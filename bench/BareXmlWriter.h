@@ -11,6 +11,7 @@
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 
+#include <benchmark/benchmark.h>
 #include <vector>
 
 namespace benchxml {
@@ -65,6 +66,22 @@ inline QByteArray readAll(const QString &path)
 {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// The floor's loop: the file `generated` written again, event by event, to
+// `path` in every iteration; the run is marked failed when the bytes differ.
+inline void replayFloor(benchmark::State &state, const QByteArray &generated, const QString &path)
+{
+    const std::vector<Event> events = record(generated);
+    for (auto _ : state) {
+        if (!replay(events, path)) {
+            state.SkipWithError("cannot write the file");
+            break;
+        }
+    }
+    if (readAll(path) != generated)
+        state.SkipWithError("the bare writer did not produce the same bytes");
+    state.counters["file_bytes"] = double(generated.size());
 }
 
 } // namespace benchxml

@@ -132,18 +132,8 @@ void BM_BareWriterFloor(benchmark::State &state)
     Scrittore &s = scrittore(int(state.range(0)));
     s.file->GeneraDenunceRetributiveMensili();
     const QByteArray generated = benchxml::readAll(s.file->NomeFile);
-    const std::vector<benchxml::Event> events = benchxml::record(generated);
-    const QString path = s.dir.filePath(QStringLiteral("floor.xml"));
-    for (auto _ : state) {
-        if (!benchxml::replay(events, path)) {
-            state.SkipWithError("cannot write the file");
-            break;
-        }
-    }
-    if (benchxml::readAll(path) != generated)
-        state.SkipWithError("the bare writer did not produce the same bytes");
+    benchxml::replayFloor(state, generated, s.dir.filePath(QStringLiteral("floor.xml")));
     state.SetItemsProcessed(state.iterations() * (Dipendenti + Collaboratori));
-    state.counters["file_bytes"] = double(generated.size());
     Etichetta(state);
 }
 

@@ -257,18 +257,8 @@ void BM_BareWriterFloor(benchmark::State &state)
     Generatore &g = generatore();
     g.file->GeneraDenunceMensili();
     const QByteArray generated = benchxml::readAll(g.file->NomeFile);
-    const std::vector<benchxml::Event> events = benchxml::record(generated);
-    const QString path = g.dir.filePath(QStringLiteral("floor.xml"));
-    for (auto _ : state) {
-        if (!benchxml::replay(events, path)) {
-            state.SkipWithError("cannot write the file");
-            break;
-        }
-    }
-    if (benchxml::readAll(path) != generated)
-        state.SkipWithError("the bare writer did not produce the same bytes");
+    benchxml::replayFloor(state, generated, g.dir.filePath(QStringLiteral("floor.xml")));
     state.SetBytesProcessed(state.iterations() * generated.size());
-    state.counters["file_bytes"] = double(generated.size());
 }
 
 // The month saved in the archive, as the import and the windows leave it.
