@@ -69,21 +69,6 @@ const QList<TZepRicerca> &TZepDipendente::RicercheLavoratore()
     return ricerche;
 }
 
-const QList<TZepRicerca> &TZepDipendente::Ricerche()
-{
-    static const QList<TZepRicerca> ricerche = [] {
-        QList<TZepRicerca> r = RicercheLavoratore();
-        r += {{layouts::TEMD_DIPENDENTI::TipoLavoratore, QStringLiteral("TTIP_TIPORETRPAR.cds")},
-              {layouts::TEMD_DIPENDENTI::TipoLavStat, QStringLiteral("TTLS_TIPOLAVSTAT.cds")},
-              {layouts::TEMD_DIPENDENTI::EsoneroIVSCodiceCausale, QStringLiteral("TIAC_INFOAGGCAUSCONTR.cds")},
-              {layouts::TEMD_DIPENDENTI::EsoneroIVS13CodiceCausale, QStringLiteral("TIAC_INFOAGGCAUSCONTR.cds")}};
-        for (int i = 1; i <= 6; ++i)
-            r.append({QStringLiteral("TipoCopertura_%1").arg(i), QStringLiteral("TTSE_TIPOSETTIMANA.cds")});
-        return r;
-    }();
-    return ricerche;
-}
-
 const QList<TZepRicerca> &TZepDipendente::RicercheEMens()
 {
     static const QList<TZepRicerca> ricerche = [] {
@@ -96,6 +81,20 @@ const QList<TZepRicerca> &TZepDipendente::RicercheEMens()
             r.append({QStringLiteral("TipoCopertura_%1").arg(i), QStringLiteral("TTSE_TIPOSETTIMANA.cds")});
         return r;
     }();
+    return ricerche;
+}
+
+const QList<TZepRicerca> &TZepDipendente::Ricerche()
+{
+    // The earlier programs' and those of the fields only zepUni shows.
+    static const QList<TZepRicerca> ricerche =
+        RicercheEMens()
+        + QList<TZepRicerca>{{layouts::TEMD_DIPENDENTI::TipoANF, QStringLiteral("TANF_ASSNUCFAM.cds")},
+                             {layouts::TEMD_DIPENDENTI::TipoLavStat, QStringLiteral("TTLS_TIPOLAVSTAT.cds")},
+                             {layouts::TEMD_DIPENDENTI::EsoneroIVSCodiceCausale,
+                              QStringLiteral("TIAC_INFOAGGCAUSCONTR.cds")},
+                             {layouts::TEMD_DIPENDENTI::EsoneroIVS13CodiceCausale,
+                              QStringLiteral("TIAC_INFOAGGCAUSCONTR.cds")}};
     return ricerche;
 }
 
