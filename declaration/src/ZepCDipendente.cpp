@@ -1,7 +1,9 @@
 #include "ZepCDipendente.h"
 
+#include "Exceptions.h"
 #include "Field.h"
 #include "ZepCEtichette.h"
+#include "ZepCFormeCampi.h"
 #include "ZepULayoutNomi.h"
 
 using platform::DataSet;
@@ -9,16 +11,31 @@ using platform::DataSet;
 const QString TZepDipendente::IndiceFrame = QStringLiteral("Cognome;Nome;CFLavoratore;Matricola;Qualifica2");
 const QString TZepDipendente::IndiceFinestra = QStringLiteral("Cognome;Nome;Matricola");
 
-void TZepDipendente::PrimaDelPost(DataSet &dataSet)
+void TZepDipendente::PrimaDelPost(DataSet &dataSet, TZepDenuncia denuncia)
 {
     TZepTabellaDenuncia::ControllaPersona(dataSet, layouts::TEMD_DIPENDENTI::CFLavoratore);
-    TZepTabellaDenuncia::ControllaNucleoFamiliare(dataSet);
+    if (!VariabiliRetributive(denuncia)) {
+        TZepTabellaDenuncia::ControllaNucleoFamiliare(dataSet);
+        return;
+    }
+    // Only what was typed in this edit: the import's increase keeps its
+    // cents, which the file rounds as it rounds the taxable.
+    const TZepFormeCampi::Regola euroInteri{TZepFormeCampi::Forma::EuroInteri};
+    for (const QString &nome :
+         {layouts::TEMD_DIPENDENTI::AumentoImponibile, layouts::TEMD_DIPENDENTI::DiminuzioneImponibile}) {
+        const platform::Field &campo = dataSet.fieldByName(nome);
+        if (campo.newValue().isUnassigned())
+            continue;
+        if (const QString problema = TZepFormeCampi::Problema(euroInteri, campo); !problema.isEmpty())
+            throw EUqError(platform::fieldMessage(TZepFormeCampi::Etichetta(campo), problema));
+    }
 }
 
-void TZepDipendente::NuovaRiga(DataSet &dataSet)
+void TZepDipendente::NuovaRiga(DataSet &dataSet, TZepDenuncia denuncia)
 {
     dataSet.fieldByName(TZepTabellaDenuncia::CampoElimina).setAsString(QStringLiteral("N"));
-    dataSet.fieldByName(layouts::TEMD_DIPENDENTI::RispettoMinimale).setAsString(QStringLiteral("0"));
+    if (!VariabiliRetributive(denuncia))
+        dataSet.fieldByName(layouts::TEMD_DIPENDENTI::RispettoMinimale).setAsString(QStringLiteral("0"));
 }
 
 TZepDipendente::GruppoBonus TZepDipendente::Bonus(const QString &anno, const QString &mese)
@@ -52,18 +69,32 @@ const QList<TZepRicerca> &TZepDipendente::RicercheLavoratore()
     return ricerche;
 }
 
-const QList<TZepRicerca> &TZepDipendente::Ricerche()
+const QList<TZepRicerca> &TZepDipendente::RicercheEMens()
 {
     static const QList<TZepRicerca> ricerche = [] {
-        QList<TZepRicerca> r = RicercheLavoratore();
-        r += {{layouts::TEMD_DIPENDENTI::TipoLavoratore, QStringLiteral("TTIP_TIPORETRPAR.cds")},
-              {layouts::TEMD_DIPENDENTI::TipoLavStat, QStringLiteral("TTLS_TIPOLAVSTAT.cds")},
-              {layouts::TEMD_DIPENDENTI::EsoneroIVSCodiceCausale, QStringLiteral("TIAC_INFOAGGCAUSCONTR.cds")},
-              {layouts::TEMD_DIPENDENTI::EsoneroIVS13CodiceCausale, QStringLiteral("TIAC_INFOAGGCAUSCONTR.cds")}};
+        QList<TZepRicerca> r;
+        for (const TZepRicerca &ricerca : RicercheLavoratore())
+            if (ricerca.campo != layouts::TEMD_DIPENDENTI::TipoANF)
+                r.append(ricerca);
+        r.append({layouts::TEMD_DIPENDENTI::TipoLavoratore, QStringLiteral("TTIP_TIPORETRPAR.cds")});
         for (int i = 1; i <= 6; ++i)
             r.append({QStringLiteral("TipoCopertura_%1").arg(i), QStringLiteral("TTSE_TIPOSETTIMANA.cds")});
         return r;
     }();
+    return ricerche;
+}
+
+const QList<TZepRicerca> &TZepDipendente::Ricerche()
+{
+    // The earlier programs' and those of the fields only zepUni shows.
+    static const QList<TZepRicerca> ricerche =
+        RicercheEMens()
+        + QList<TZepRicerca>{{layouts::TEMD_DIPENDENTI::TipoANF, QStringLiteral("TANF_ASSNUCFAM.cds")},
+                             {layouts::TEMD_DIPENDENTI::TipoLavStat, QStringLiteral("TTLS_TIPOLAVSTAT.cds")},
+                             {layouts::TEMD_DIPENDENTI::EsoneroIVSCodiceCausale,
+                              QStringLiteral("TIAC_INFOAGGCAUSCONTR.cds")},
+                             {layouts::TEMD_DIPENDENTI::EsoneroIVS13CodiceCausale,
+                              QStringLiteral("TIAC_INFOAGGCAUSCONTR.cds")}};
     return ricerche;
 }
 

@@ -4,6 +4,7 @@
 #include "Field.h"
 #include "Paths.h"
 #include "TovUCdsUtil.h"
+#include "import/WunCFiscImpMultiSelect.h"
 #include "ZepULayoutNomi.h"
 
 #include <QFile>
@@ -26,6 +27,10 @@ void TZepKax::AllineaTabelleLocali()
 {
     AggiornaStrutturaCds(FileDipendenti, QStringLiteral("ELIMINA"), 0);
     AggiornaStrutturaCds(FileCollaboratori, layouts::TEMC_COLLABORATORI::CodiceComune, 0);
+    // The job a row was imported from: without it a re-import cannot tell
+    // a person's jobs apart, and the second replaced the first.
+    AggiornaStrutturaCds(FileDipendenti, TwunFiscImpMultiSelect::CampoCompenso, 0);
+    AggiornaStrutturaCds(FileCollaboratori, TwunFiscImpMultiSelect::CampoCompenso, 0);
 }
 
 bool TZepKax::AggiornaStrutturaCds(const QString &file, const QString &campo, int dimensione)

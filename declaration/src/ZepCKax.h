@@ -24,7 +24,9 @@ public:
     static std::function<void(bool mostra)> Dialogo;
 
     // "TEMD_DIPENDENTI.CDS" checked for "ELIMINA", then
-    // "TEMC_COLLABORATORI.CDS" for "CodiceComune".
+    // "TEMC_COLLABORATORI.CDS" for "CodiceComune", then both for
+    // the job a row was imported from, "IACOMID" (a folder of a version
+    // before it: a re-import could not tell a person's jobs apart).
     void AllineaTabelleLocali();
     // Rebuilds the year folder's `file` when it lacks `campo` (or, with a
     // size above 0, has it of another size): every row copied by field

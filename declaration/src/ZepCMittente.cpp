@@ -25,6 +25,15 @@ const QList<TZepRicerca> &TZepMittente::Ricerche()
     return ricerche;
 }
 
+const QList<TZepRicerca> &TZepMittente::RicercheEMens()
+{
+    static const QList<TZepRicerca> ricerche = {
+        {layouts::TAMM_AMMINISTRAZIONE::SedeINPS, QStringLiteral("TSIN_SEDIINPS.cds")},
+        {layouts::TAMM_AMMINISTRAZIONE::ISTAT, QStringLiteral("TAT8_CODATECO.cds")},
+    };
+    return ricerche;
+}
+
 const QStringList &TZepMittente::CampiCodiceFiscale()
 {
     static const QStringList campi = {layouts::TAMM_AMMINISTRAZIONE::CFPersonaMittente,

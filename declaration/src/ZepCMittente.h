@@ -3,7 +3,10 @@
 // any display: the one row of the year's declarant (TAMM_AMMINISTRAZIONE,
 // kept under month 0), which the window never deletes and inserts only into
 // an empty table, and the public-administration groups shown by the
-// "Codice INPDAP".
+// "Codice INPDAP". The earlier programs' window has neither the other data
+// of the work site nor the public-administration groups, and keeps of them
+// the CAP and the ISTAT/Ateco code, which their file requires when it
+// declares collaborators.
 #include "ZepULayoutNomi.h"
 #include "ZepCTabellaDenuncia.h"
 
@@ -19,6 +22,9 @@ public:
     static bool GruppiPubblicaAmministrazione(const QString &codiceInpdap);
 
     static const QList<TZepRicerca> &Ricerche();
+    // The earlier programs' lookups: the INPS office and the ISTAT/Ateco
+    // code (their window has no public-administration data).
+    static const QList<TZepRicerca> &RicercheEMens();
 
     // The fields of fiscal codes: the sender's person and company, the
     // declaring company and, for a public administration, its service site

@@ -96,10 +96,12 @@ void TZepParametri::ControllaAnnoEMensLocale(int anno)
 {
     if (anno < 2005)
         throw EUqError(MsgAnnoEMensLocale);
+    // One text for every year outside the program's; the later years name,
+    // on a line of their own, the program that handles them.
     if (anno > 2009)
-        throw EUqError(UsareProgrammaSuccessivo(2009, ZepTitoloUniEmens));
+        throw EUqError(MsgAnnoEMensLocale + QLatin1Char('\n') + UsareProgrammaSuccessivo(2009, ZepTitoloUniEmens));
     if (anno > 2007)
-        throw EUqError(UsareProgrammaSuccessivo(2007, ZepTitoloEMens));
+        throw EUqError(MsgAnnoEMensLocale + QLatin1Char('\n') + UsareProgrammaSuccessivo(2007, ZepTitoloEMens));
 }
 
 TZepProgramma TZepParametri::ProgrammaEMens()

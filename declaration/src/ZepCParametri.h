@@ -36,9 +36,9 @@ public:
     // local-file form; above, the current program).
     static void ControllaAnnoEMens(int anno);
     static TZepProgramma ProgrammaEMens();
-    // The earlier program, local-file form: 2005 to 2007 (below,
-    // MsgAnnoEMensLocale; above, the program of the year, as the others
-    // name it).
+    // The earlier program, local-file form: 2005 to 2007; any other year is
+    // refused with MsgAnnoEMensLocale, a later one followed, on a line of
+    // its own, by the program of the year as the others name it.
     static void ControllaAnnoEMensLocale(int anno);
     static TZepProgramma ProgrammaEMensLocale();
     static const QString MsgAnnoEMensLocale; // "Anno finanziario deve essere compreso tra 2005 e 2007"

@@ -15,6 +15,12 @@ class TfmZepKax : public QDialog {
 public:
     explicit TfmZepKax(QWidget *owner = nullptr);
 
+    // Shows the window drawn before the work it announces: the work keeps
+    // the message loop busy, so a window still waiting for the window
+    // system to expose it would stay blank until the end. The user's input
+    // waits meanwhile.
+    void Mostra();
+
     QLabel *laMessaggio;
     platform::DataSet cdsNew;
     platform::DataSet cdsOld;

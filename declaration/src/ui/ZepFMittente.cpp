@@ -1,6 +1,7 @@
 #include "ZepFMittente.h"
 
 #include "ZepULayoutNomi.h"
+#include "ZepUMainState.h"
 #include "zepRMittente.h"
 
 #include "FormRegistry.h"
@@ -14,7 +15,7 @@ TfmZepMittente::TfmZepMittente(QWidget *owner) : TfmZepDatiDenuncia(owner, layou
 {
     setObjectName(QStringLiteral("fmZepMittente"));
     setWindowTitle(QStringLiteral("Dichiarante"));
-    frMittente = new TfrZepMittente(this);
+    frMittente = new TfrZepMittente(this, IZepMainState::Require(owner).Programma().Denuncia);
     SetFrame(frMittente);
 }
 

@@ -119,8 +119,7 @@ void TZepAvvio::Crea(const QString &cartellaProgramma)
     if (m_programma.FileLocali())
         TZepKax::Dialogo = [kax = m_kax.get()](bool mostra) {
             if (mostra) {
-                kax->show();
-                kax->repaint();
+                kax->Mostra();
             } else {
                 kax->close();
             }

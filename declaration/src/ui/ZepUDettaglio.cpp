@@ -113,7 +113,7 @@ QGroupBox *TZepDettaglio::Gruppo(const QString &caption, QBoxLayout *layout, QWi
     return group;
 }
 
-int TZepDettaglio::Lavoratore(QGridLayout *g)
+int TZepDettaglio::Lavoratore(QGridLayout *g, bool cittadinanza)
 {
     // Two boxes a row, so that the page fits a window of a small screen.
     Testo(g, 0, 0, TZepEtichette::Casella(layouts::TEMD_DIPENDENTI::CFLavoratore),
@@ -127,7 +127,8 @@ int TZepDettaglio::Lavoratore(QGridLayout *g)
     Testo(g, 3, 2, TZepEtichette::Casella(layouts::TEMD_DIPENDENTI::CodiceContratto),
           layouts::TEMD_DIPENDENTI::CodiceContratto);
     Testo(g, 4, 0, QStringLiteral("Tipo lavoratore"), layouts::TEMD_DIPENDENTI::TipoLavoratore);
-    RicercaCittadinanza(Testo(g, 4, 2, QStringLiteral("Cittadinanza"), layouts::TEMD_DIPENDENTI::Cittadinanza));
+    if (cittadinanza)
+        RicercaCittadinanza(Testo(g, 4, 2, QStringLiteral("Cittadinanza"), layouts::TEMD_DIPENDENTI::Cittadinanza));
     return 5;
 }
 

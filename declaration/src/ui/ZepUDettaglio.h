@@ -48,9 +48,10 @@ public:
     // The worker's boxes of the employee and performing-arts pages, two a
     // row in columns 0 to 3: fiscal code and company number, surname and
     // name, qualification and contribution type, municipality and
-    // contract, kind of worker and citizenship. Answers the first row left
-    // free.
-    int Lavoratore(QGridLayout *grid);
+    // contract, kind of worker and citizenship (not in the earlier
+    // programs, whose declaration does not carry it). Answers the first row
+    // left free.
+    int Lavoratore(QGridLayout *grid, bool cittadinanza = true);
     // The groups " Assunzione " and " Cessazione " side by side.
     void AssunzioneCessazione(QBoxLayout *layout, QWidget *parent, QGroupBox *&assunzione, QGroupBox *&cessazione);
     // "Qualifica" at (row, column) and the boxes of Qualifica1, 2 and 3

@@ -1,6 +1,7 @@
 #include "zepFDipendente.h"
 
 #include "ZepULayoutNomi.h"
+#include "ZepUMainState.h"
 #include "zepRDipendente.h"
 
 #include "FormRegistry.h"
@@ -13,7 +14,8 @@ TfmZepDipendente::TfmZepDipendente(QWidget *owner) : TfmZepDatiDenuncia(owner, l
 {
     setObjectName(QStringLiteral("fmZepDipendente"));
     setWindowTitle(QStringLiteral("Dipendenti"));
-    frDipendente = new TfrZepDipendente(this);
+    // The earlier programs show their own fields (TZepDipendente).
+    frDipendente = new TfrZepDipendente(this, IZepMainState::Require(owner).Programma().Denuncia);
     SetFrame(frDipendente);
 }
 

@@ -13,7 +13,7 @@
 
 using platform::DataSet;
 
-TfrZepMittente::TfrZepMittente(QWidget *parent) : TfrZepDatiDenuncia(parent)
+TfrZepMittente::TfrZepMittente(QWidget *parent, TZepDenuncia denuncia) : TfrZepDatiDenuncia(parent)
 {
     setObjectName(QStringLiteral("frZepMittente"));
     // A single form: the detail page alone, no tab captions.
@@ -34,6 +34,16 @@ TfrZepMittente::TfrZepMittente(QWidget *parent) : TfrZepDatiDenuncia(parent)
             layouts::TAMM_AMMINISTRAZIONE::SedeINPS);
     d.Testo(g, 4, 0, QStringLiteral("Codice fiscale amministrazione"), layouts::TAMM_AMMINISTRAZIONE::CFAzienda);
     d.Testo(g, 5, 0, QStringLiteral("Denominazione amministrazione"), layouts::TAMM_AMMINISTRAZIONE::RagSocAzienda);
+    cdsMain.events().beforeInsert = [this](DataSet &ds) { cdsMainBeforeInsert(ds); };
+    if (denuncia != TZepDenuncia::UniEmens) {
+        // E-Mens declares no public administration; its collaborators
+        // need the work site's CAP and ISTAT/Ateco code.
+        d.Testo(g, 6, 0, QStringLiteral("CAP"), layouts::TAMM_AMMINISTRAZIONE::CAP);
+        d.Testo(g, 7, 0, QStringLiteral("Codice ISTAT/Ateco"), layouts::TAMM_AMMINISTRAZIONE::ISTAT);
+        page->addStretch(1);
+        d.Ricerche(TZepMittente::RicercheEMens());
+        return;
+    }
 
     QGridLayout *gl = nullptr;
     gbSedeLavoro = TZepDettaglio::Gruppo(QStringLiteral(" Altri dati sede di lavoro "), page, paDettaglio, gl);
@@ -67,7 +77,6 @@ TfrZepMittente::TfrZepMittente(QWidget *parent) : TfrZepDatiDenuncia(parent)
     gbSedeServizio->hide();
     gbEnte->hide();
     connect(edCodiceINPDAP, &QLineEdit::textChanged, this, &TfrZepMittente::edCodiceINPDAPChange);
-    cdsMain.events().beforeInsert = [this](DataSet &ds) { cdsMainBeforeInsert(ds); };
 }
 
 void TfrZepMittente::edCodiceINPDAPChange(const QString &text)

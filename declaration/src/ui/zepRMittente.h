@@ -6,10 +6,14 @@
 // and parent body. Before a post, after the base frame's check, the texts
 // and fiscal codes are refused where the declaration could not carry them
 // (nothing is required here: the file requires its own). It inserts a row
-// only into an empty table and never deletes.
+// only into an empty table and never deletes. The earlier programs' frame
+// has no group of the work site's other data and no public-administration
+// group (no "Codice INPDAP"): the CAP and the ISTAT/Ateco code stand below
+// the administration's name.
 #include "ZepRDatiDenuncia.h"
 
 #include "ZepCMittente.h"
+#include "ZepUMainState.h"
 
 class QGroupBox;
 
@@ -20,12 +24,14 @@ class DBEdit;
 class TfrZepMittente : public TfrZepDatiDenuncia {
     Q_OBJECT
 public:
-    explicit TfrZepMittente(QWidget *parent = nullptr);
+    // The frame of the program that writes `denuncia`.
+    explicit TfrZepMittente(QWidget *parent = nullptr, TZepDenuncia denuncia = TZepDenuncia::UniEmens);
 
-    QGroupBox *gbSedeLavoro;   // " Altri dati sede di lavoro "
-    QGroupBox *gbSedeServizio; // " Sede di servizio"
-    QGroupBox *gbEnte;         // " Ente di appartenenza"
-    platform::DBEdit *edCodiceINPDAP;
+    // zepUni's alone (nullptr in the earlier programs' frame):
+    QGroupBox *gbSedeLavoro = nullptr;   // " Altri dati sede di lavoro "
+    QGroupBox *gbSedeServizio = nullptr; // " Sede di servizio"
+    QGroupBox *gbEnte = nullptr;         // " Ente di appartenenza"
+    platform::DBEdit *edCodiceINPDAP = nullptr;
 
     // Every change of the text of "Codice INPDAP": the two public
     // administration groups shown or hidden, then the window repainted.

@@ -12,12 +12,14 @@
 #include "ZepCKax.h"
 #include "ZepFMain.h"
 #include "ZepFDatiDenuncia.h"
+#include "ZepFKax.h"
 #include "ZepFParam.h"
 #include "ZepRDatiDenuncia.h"
 #include "ZepMAttivazioni.h"
 #include "archive/ArchiveScripts.h"
 
 #include <QComboBox>
+#include <QLabel>
 #include <QFile>
 #include <QLineEdit>
 #include <QMdiArea>
@@ -59,8 +61,8 @@ Caso casoDi(Forma forma)
             QStringLiteral("zep - Denunce E-Mens 2005-2007"),
             comuni,
             QStringLiteral("2008"),
-            QStringLiteral("Per gestire i dati degli anni finanziari successivi al 2007 utilizzare il programma "
-                           "\"zepdb - Denunce E-Mens\"."),
+            QStringLiteral("Anno finanziario deve essere compreso tra 2005 e 2007\nPer gestire i dati degli anni "
+                           "finanziari successivi al 2007 utilizzare il programma \"zepdb - Denunce E-Mens\"."),
             QStringLiteral("2006")};
 }
 
@@ -177,6 +179,26 @@ TEST_P(EMensAvvioTest, TheWorkingPeriodRefusesTheOtherProgramsYearsThenPreparesT
         EXPECT_EQ(finestra->Frame()->cdsMain.fieldByName(QStringLiteral("AnnoMeseDenuncia")).asString(),
                   QStringLiteral("2006-03"));
     }
+}
+
+// The alignment window is drawn before the work it announces begins: the
+// work keeps the message loop busy, so a window drawn later stays blank.
+TEST(ZepFKax, TheAlignmentWindowIsDrawnBeforeTheWork)
+{
+    struct Disegni : QObject {
+        int volte = 0;
+        bool eventFilter(QObject *, QEvent *e) override
+        {
+            volte += e->type() == QEvent::Paint;
+            return false;
+        }
+    } disegni;
+    TfmZepKax kax;
+    kax.laMessaggio->installEventFilter(&disegni);
+    kax.Mostra();
+    EXPECT_GT(disegni.volte, 0);
+    EXPECT_EQ(kax.laMessaggio->text(), QStringLiteral("Allineamento database in corso ..."));
+    kax.close();
 }
 
 INSTANTIATE_TEST_SUITE_P(Forme, EMensAvvioTest, ::testing::Values(Forma::Database, Forma::FileLocali),

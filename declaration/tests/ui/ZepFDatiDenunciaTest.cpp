@@ -2,11 +2,14 @@
 // opened once by its command, its table loaded for the working period,
 // posts and deletes written back and found again after reopening, the
 // checks and questions, the lookups, the rows marked for deletion, the
-// 2022 bonus group, the declarant's groups and insert policy, and the
-// performing-arts day grid.
+// 2022 bonus group, the declarant's groups and insert policy, the
+// performing-arts day grid, and the earlier programs' own employee and
+// declarant windows with what they give the E-Mens file.
 #include "ZepFinestreDenunciaSupport.h"
 
 #include "ZepULayoutNomi.h"
+#include "Emens/ZepCFile.h"
+#include "ZepCParametri.h"
 #include "ZepFDatiDenuncia.h"
 #include "ZepFFplsExEnpals.h"
 #include "ZepFMittente.h"
@@ -26,6 +29,7 @@
 #include "TovFCdsSearch.h"
 
 #include <QAction>
+#include <QDomDocument>
 #include <QGroupBox>
 #include <QLabel>
 #include <QMdiArea>
@@ -35,6 +39,7 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTableView>
+#include <QTemporaryDir>
 #include <QTest>
 
 using namespace dentest;
@@ -59,6 +64,54 @@ protected:
         QTest::keyClick(edit, Qt::Key_Delete);
         QTest::keyClicks(edit, testo);
     }
+    // Leaves the box with `testo` typed, as the user does.
+    static void Lascia(TfrTovBase *frame, const QString &campo, const QString &testo)
+    {
+        auto *edit = frame->findChild<platform::DBEdit *>(QStringLiteral("ed") + campo);
+        ASSERT_NE(edit, nullptr) << campo.toStdString();
+        edit->setText(testo);
+        emit edit->textEdited(testo);
+        emit edit->editingFinished();
+    }
+    // The working period December 2008 of zepdb, with its declarant.
+    void EMens(const QString &cap = {}, const QString &istat = {})
+    {
+        main.SetProgramma(TZepParametri::ProgrammaEMens());
+        Periodo(QStringLiteral("2008"), QStringLiteral("12"));
+        DataSet amm;
+        store.LoadPeriod(amm, layouts::TAMM_AMMINISTRAZIONE::Tabella, 2008, 0);
+        amm.append();
+        for (const auto &[campo, valore] : QList<QPair<QString, QString>>{{"CFPersonaMittente", Rossi},
+                                                                          {"RagSocMittente", "STUDIO ROSSI"},
+                                                                          {"CFMittente", "01234567890"},
+                                                                          {"SedeINPS", "1300"},
+                                                                          {"CFAzienda", "09876543210"},
+                                                                          {"RagSocAzienda", "DEMO SPA"},
+                                                                          {"CAP", cap},
+                                                                          {"ISTAT", istat}})
+            amm.setFieldValue(campo, valore);
+        amm.post();
+        store.SavePeriod(amm, layouts::TAMM_AMMINISTRAZIONE::Tabella, 2008, 0);
+    }
+    // The E-Mens file of the working period, as "File telematico" writes it.
+    QDomDocument FileEMens()
+    {
+        emens::TZepFile file(store, false);
+        file.CaricaTabelle();
+        file.NomeFile = cartellaFile.filePath(QStringLiteral("EMens2008-12.Xml"));
+        file.GeneraDenunceRetributiveMensili();
+        QFile f(file.NomeFile);
+        EXPECT_TRUE(f.open(QIODevice::ReadOnly));
+        QDomDocument dom;
+        EXPECT_TRUE(dom.setContent(&f));
+        return dom;
+    }
+    static QString Testo(const QDomElement &padre, const QString &figlio)
+    {
+        return padre.firstChildElement(figlio).text();
+    }
+    QTemporaryDir cartellaFile;
+
     // Closes the window as its close button does, and lets it go as the
     // message loop would.
     static void Chiudi(TfmUqChildDoc *w)
@@ -545,4 +598,134 @@ TEST_F(ZepFinestreDenuncia, TheEmployeesMonthGridWritesTheDayCodesFrom2011AndNev
     EXPECT_TRUE(Messaggi().isEmpty()) << Messaggi().join(" | ").toStdString();
     EXPECT_EQ(Colonna(layouts::TEMD_DIPENDENTI::Tabella, "Cognome"), QStringList{"ROSSI"});
     EXPECT_EQ(Colonna(layouts::TEMD_DIPENDENTI::Tabella, "GIORNI"), QStringList{"SSN"});
+}
+
+TEST_F(ZepFinestreDenuncia, TheEarlierProgramsEmployeesHaveTheirVariationsOfEarlierYearsInTheFile)
+{
+    EMens();
+    // A row as the import writes it: an increase with cents, and a family
+    // unit half given, which E-Mens does not carry and nothing checks.
+    Aggiungi(layouts::TEMD_DIPENDENTI::Tabella, {{"AnnoMeseDenuncia", "2008-12"},
+                                                 {"CFLavoratore", Rossi},
+                                                 {"Cognome", "ROSSI"},
+                                                 {"Nome", "MARIO"},
+                                                 {"Matricola", "1234567890"},
+                                                 {"Qualifica1", "2"},
+                                                 {"Qualifica2", "F"},
+                                                 {"Qualifica3", "D"},
+                                                 {"TipoContribuzione", "00"},
+                                                 {"CodiceContratto", "EP"},
+                                                 {"Elimina", "N"},
+                                                 {"Imponibile", platform::Currency::fromInt(1500)},
+                                                 {"Anno", 2007},
+                                                 {"AumentoImponibile", platform::Currency::fromString("120.50")},
+                                                 {"TipoANF", "11"}});
+    auto *w = Apri<TfmZepDipendente>(registry.xafDipendenti);
+    TfrZepDipendente *fr = w->frDipendente;
+    ASSERT_NE(fr->gbVariabiliRetributive, nullptr);
+    EXPECT_EQ(fr->gbVariabiliRetributive->title(), QStringLiteral(" Variabili retributive"));
+    for (const auto &[campo, etichetta] :
+         QList<QPair<QString, QString>>{{"Anno", "Anno"},
+                                        {"MeseDal", "Dal mese"},
+                                        {"MeseAl", "Al mese"},
+                                        {"AumentoImponibile", "Aumento imponibile"},
+                                        {"DiminuzioneImponibile", "Diminuzione imponibile"}}) {
+        auto *edit = fr->findChild<platform::DBEdit *>(QStringLiteral("ed") + campo);
+        ASSERT_NE(edit, nullptr) << campo.toStdString();
+        EXPECT_EQ(edit->parentWidget(), fr->gbVariabiliRetributive);
+        EXPECT_EQ(edit->Caption(), QStringLiteral("Variabili retributive - ") + etichetta);
+    }
+    for (const char *campo : {"Cittadinanza", "TipoLavStat", "Contributo", "GiorniContribuiti", "OreContribuite",
+                              "TipoANF", "NumANF", "ClasseANF", "UnitaOperativa", "BonusUTImporto", "BonusUTMese",
+                              "BonusUTBaseRif", "EsoneroIVSImporto", "EsoneroIVSCodiceCausale", "EsoneroIVSBaseRif",
+                              "EsoneroIVS13Importo", "EsoneroIVS13CodiceCausale", "EsoneroIVS13BaseRif"})
+        EXPECT_EQ(fr->findChild<platform::DBEdit *>(QStringLiteral("ed") + campo), nullptr) << campo;
+    EXPECT_EQ(fr->rgRispettoMinimale, nullptr);
+    EXPECT_EQ(fr->cbRegimePost95, nullptr);
+    EXPECT_EQ(fr->frMese, nullptr);
+    EXPECT_EQ(fr->gbBonus, nullptr);
+    EXPECT_EQ(fr->gbEsoneroIVS, nullptr);
+
+    // Bad input is refused naming the caption; the row stays in edit.
+    const struct {
+        const char *campo, *testo, *messaggio;
+    } rifiuti[] = {
+        {"MeseDal", "13",
+         "Campo \"Variabili retributive - Dal mese\": \"13\" non è un mese: servono le cifre di un mese da 01 a 12"},
+        {"MeseDal", "3", nullptr},
+        {"Anno", "207", "Campo \"Variabili retributive - Anno\": \"207\" non è un anno: servono 4 cifre"},
+        {"Anno", "2007", nullptr},
+        {"DiminuzioneImponibile", "10,50",
+         "Campo \"Variabili retributive - Diminuzione imponibile\": l'importo 10,50 va indicato in euro interi, "
+         "senza centesimi"},
+        {"DiminuzioneImponibile", "150", nullptr},
+    };
+    for (const auto &r : rifiuti) {
+        services->clear();
+        Lascia(fr, QString::fromLatin1(r.campo), QString::fromLatin1(r.testo));
+        if (!r.messaggio)
+            continue;
+        fr->acPost->trigger();
+        EXPECT_EQ(Messaggi(), QStringList{QString::fromUtf8(r.messaggio)});
+        EXPECT_EQ(fr->cdsMain.state(), platform::DataSetState::Edit);
+    }
+    Lascia(fr, "MeseAl", "5");
+    fr->acPost->trigger();
+    EXPECT_TRUE(Messaggi().isEmpty()) << Messaggi().join('\n').toStdString();
+    EXPECT_EQ(Colonna(layouts::TEMD_DIPENDENTI::Tabella, "DiminuzioneImponibile"), QStringList{"150"});
+
+    // A new row: Elimina "N" and nothing else.
+    fr->acInsert->trigger();
+    EXPECT_EQ(fr->cdsMain.fieldByName("Elimina").asString(), QStringLiteral("N"));
+    EXPECT_TRUE(fr->cdsMain.fieldByName("RispettoMinimale").isNull());
+    fr->acCancel->trigger();
+
+    const QDomElement v = FileEMens().elementsByTagName(QStringLiteral("VarRetributive")).item(0).toElement();
+    ASSERT_FALSE(v.isNull());
+    EXPECT_EQ(v.attribute(QStringLiteral("Anno")), QStringLiteral("2007"));
+    EXPECT_EQ(Testo(v, "MeseDal"), QStringLiteral("3"));
+    EXPECT_EQ(Testo(v, "MeseAl"), QStringLiteral("5"));
+    EXPECT_EQ(Testo(v, "AumentoImponibile"), QStringLiteral("121"));
+    EXPECT_EQ(Testo(v, "DiminuzioneImponibile"), QStringLiteral("150"));
+}
+
+TEST_F(ZepFinestreDenuncia, TheEarlierProgramsDeclarantHasNoPublicSectorGroupsAndKeepsCapAndIstat)
+{
+    EMens();
+    TfrZepMittente *fr = Apri<TfmZepMittente>(registry.axfDatiDich)->frMittente;
+    EXPECT_EQ(fr->gbSedeLavoro, nullptr);
+    EXPECT_EQ(fr->gbSedeServizio, nullptr);
+    EXPECT_EQ(fr->gbEnte, nullptr);
+    EXPECT_EQ(fr->edCodiceINPDAP, nullptr);
+    for (const char *campo :
+         {"CodiceComune", "Comune", "Provincia", "FormaGiuridica", "CodiceINPDAP", "SS_CodiceINPDAP", "SS_CFAzienda",
+          "SS_RagSocAzienda", "EA_FormaGiuridica", "EA_CodiceINPDAP", "EA_ISTAT", "EA_CFAzienda", "EA_RagSocAzienda"})
+        EXPECT_EQ(fr->findChild<platform::DBEdit *>(QStringLiteral("ed") + campo), nullptr) << campo;
+    EXPECT_TRUE(fr->findChildren<QGroupBox *>().isEmpty());
+    auto *istat = fr->findChild<platform::DBEdit *>(QStringLiteral("edISTAT"));
+    ASSERT_NE(istat, nullptr);
+    EXPECT_TRUE(istat->Button() && istat->Button()->isVisible()) << "the ISTAT/Ateco code keeps its lookup";
+
+    Lascia(fr, "CAP", "ABCDE");
+    fr->acPost->trigger();
+    EXPECT_EQ(Messaggi(), QStringList{"Campo \"CAP\": \"ABCDE\" non è un CAP: servono 5 cifre"});
+    Lascia(fr, "CAP", "40121");
+    Lascia(fr, "ISTAT", "62010");
+    fr->acPost->trigger();
+
+    // A collaborator's file takes them.
+    Aggiungi(layouts::TEMC_COLLABORATORI::Tabella, {{"AnnoMeseDenuncia", "2008-12"},
+                                                    {"CFCollaboratore", Bianchi},
+                                                    {"Cognome", "BIANCHI"},
+                                                    {"Nome", "LUIGI"},
+                                                    {"TipoRapporto", "1C"},
+                                                    {"Elimina", "N"},
+                                                    {"Imponibile", platform::Currency::fromInt(1000)},
+                                                    {"Aliquota", 1800},
+                                                    {"Dal", QDate(2008, 1, 1)},
+                                                    {"Al", QDate(2008, 12, 31)}});
+    const QDomElement lista = FileEMens().elementsByTagName(QStringLiteral("ListaCollaboratori")).item(0).toElement();
+    EXPECT_EQ(Testo(lista, "CAP"), QStringLiteral("40121"));
+    EXPECT_EQ(Testo(lista, "ISTAT"), QStringLiteral("62010"));
+    EXPECT_EQ(lista.elementsByTagName(QStringLiteral("Collaboratore")).size(), 1);
 }

@@ -77,9 +77,12 @@ class LocaleTest : public ::testing::Test {
 protected:
     LocaleTest()
     {
-        scrivi(iniziale + TZepKax::FileDipendenti, campiDipendenti(true));
-        scrivi(iniziale + TZepKax::FileCollaboratori,
-               {{"AnnoMeseDenuncia", FieldType::String, 7}, {"CodiceComune", FieldType::String, 4}});
+        FieldDefs dipendenti = campiDipendenti(true);
+        dipendenti.append({"IACOMID", FieldType::Integer});
+        scrivi(iniziale + TZepKax::FileDipendenti, dipendenti);
+        scrivi(iniziale + TZepKax::FileCollaboratori, {{"AnnoMeseDenuncia", FieldType::String, 7},
+                                                       {"CodiceComune", FieldType::String, 4},
+                                                       {"IACOMID", FieldType::Integer}});
         scrivi(iniziale + TZepKax::FileDichiarante, {{"CFMittente", FieldType::String, 16}});
     }
     ~LocaleTest() override { SetPeriodoDenuncia(m_anno, m_mese); }
@@ -120,12 +123,17 @@ TEST(EMensAnni, EachProgramRefusesTheYearsOfTheOthers)
         TZepProgramma programma;
         int anno;
         QString errore;
-    } casi[] = {
-        {TZepParametri::ProgrammaEMens(), 2007, menu},         {TZepParametri::ProgrammaEMens(), 2008, {}},
-        {TZepParametri::ProgrammaEMens(), 2009, {}},           {TZepParametri::ProgrammaEMens(), 2010, uni},
-        {TZepParametri::ProgrammaEMensLocale(), 2004, locale}, {TZepParametri::ProgrammaEMensLocale(), 2005, {}},
-        {TZepParametri::ProgrammaEMensLocale(), 2007, {}},     {TZepParametri::ProgrammaEMensLocale(), 2008, db},
-        {TZepParametri::ProgrammaEMensLocale(), 2009, db},     {TZepParametri::ProgrammaEMensLocale(), 2010, uni}};
+    } casi[] = {{TZepParametri::ProgrammaEMens(), 2007, menu},
+                {TZepParametri::ProgrammaEMens(), 2008, {}},
+                {TZepParametri::ProgrammaEMens(), 2009, {}},
+                {TZepParametri::ProgrammaEMens(), 2010, uni},
+                {TZepParametri::ProgrammaEMensLocale(), 2004, locale},
+                {TZepParametri::ProgrammaEMensLocale(), 2005, {}},
+                {TZepParametri::ProgrammaEMensLocale(), 2007, {}},
+                // The year text first and whole, then the program of the year.
+                {TZepParametri::ProgrammaEMensLocale(), 2008, locale + '\n' + db},
+                {TZepParametri::ProgrammaEMensLocale(), 2009, locale + '\n' + db},
+                {TZepParametri::ProgrammaEMensLocale(), 2010, locale + '\n' + uni}};
     for (const auto &c : casi) {
         SCOPED_TRACE(c.programma.Titolo.toStdString() + " " + std::to_string(c.anno));
         QString errore;
@@ -274,6 +282,34 @@ TEST_F(LocaleTest, OlderFilesAreBroughtToTheCurrentStructureOnlyWhenAFieldIsMiss
     DataSet vecchio;
     TTovCds::LoadFromFile(vecchio, Anno(2006) + TZepKax::FileDipendenti);
     EXPECT_TRUE(vecchio.findField("Estraneo"));
+}
+
+TEST_F(LocaleTest, AFolderWrittenBeforeTheJobOfARowIsBroughtUpWithEveryRow)
+{
+    Scegli("2006", 3);
+    // A person with two jobs in March, one row marked for deletion: a
+    // folder of the version before the job of a row was kept.
+    scrivi(Anno(2006) + TZepKax::FileDipendenti, campiDipendenti(true),
+           {{"2006-03", "RSSMRA80A01H501U", 100, "N"},
+            {"2006-03", "RSSMRA80A01H501U", 200, "S"},
+            {"2006-02", "VRDLGU70B02F205X", 300, "N"}});
+    scrivi(Anno(2006) + TZepKax::FileCollaboratori,
+           {{"AnnoMeseDenuncia", FieldType::String, 7}, {"CodiceComune", FieldType::String, 4}}, {{"2006-03", "A944"}});
+    Scegli("2006", 3);
+
+    DataSet dipendenti, collaboratori;
+    store.LoadPeriod(dipendenti, "TEMD_DIPENDENTI", 2006, -1);
+    store.LoadPeriod(collaboratori, "TEMC_COLLABORATORI", 2006, -1);
+    ASSERT_TRUE(dipendenti.findField("IACOMID"));
+    ASSERT_TRUE(collaboratori.findField("IACOMID"));
+    QStringList righe;
+    for (dipendenti.first(); !dipendenti.eof(); dipendenti.next())
+        righe << dipendenti.fieldByName("AnnoMeseDenuncia").asString() + ' '
+                     + dipendenti.fieldByName("Imponibile").asString() + ' '
+                     + dipendenti.fieldByName("ELIMINA").asString();
+    EXPECT_EQ(righe, (QStringList{"2006-03 100 N", "2006-03 200 S", "2006-02 300 N"}));
+    EXPECT_EQ(collaboratori.recordCount(), 1);
+    EXPECT_EQ(collaboratori.fieldValue("CodiceComune").toString(), "A944");
 }
 
 class LocaleSalvaTest : public LocaleTest {
