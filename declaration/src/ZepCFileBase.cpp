@@ -3,6 +3,12 @@
 #include "ZepUControlliFile.h"
 #include "ZepULayoutNomi.h"
 
+#include "Exceptions.h"
+#include "tovUDBCds.h"
+#include "tovUDBCdsImportazione.h"
+
+#include <memory>
+
 const QString TZepFileBase::MsgNessunDato = QStringLiteral("Nessun dato presente.");
 const QString &TZepFileBase::MsgCampoNonImpostato = TZepControlliFile::MsgCampoNonImpostato;
 const QString TZepFileBase::MsgMatricolaNonImpostata = QStringLiteral("Matricola INPS Azienda non impostata");
@@ -14,6 +20,8 @@ const QString &TZepFileBase::MsgSovrascrivere = TZepCreaFile::MsgSovrascrivere;
 const QString &TZepFileBase::MsgInterrotta = TZepCreaFile::MsgInterrotta;
 const QString &TZepFileBase::FileConfigurazione = TZepCreaFile::FileConfigurazione;
 const QString &TZepFileBase::SezioneConfigurazione = TZepCreaFile::SezioneConfigurazione;
+const QString TZepFileBase::MsgMeseNonPreso = QStringLiteral(
+    "File non creato: un'altra postazione sta ancora importando %1 in questo archivio. Crearlo quando avrà finito.");
 
 namespace {
 const QString Eliminato = QStringLiteral("********* ELIMINATO  ");
@@ -103,6 +111,13 @@ bool TZepFileBase::CreaFile(const SceltaFile &scegli)
         CartellaFile(), NomeFileProposto(), scegli,
         [this](const QString &file) {
             NomeFile = file;
+            // Given back when the file is saved, or not.
+            std::unique_ptr<TTovDBCdsImportazione> mese;
+            if (m_presaMese) {
+                mese = m_store.Importazione(m_store.Year(), m_store.Month());
+                if (mese && !m_presaMese(*mese))
+                    throw EUqError(MsgMeseNonPreso.arg(mese->Periodo()));
+            }
             m_passo.emplace(m_avanzamento, PersoneDaScrivere(), MsgInterrotta);
             struct Fine {
                 std::optional<platform::PassoPersone> &passo;

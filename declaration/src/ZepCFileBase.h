@@ -21,9 +21,11 @@
 #include <QList>
 #include <QString>
 #include <exception>
+#include <functional>
 #include <optional>
 
 class ITovDBCds;
+class TTovDBCdsImportazione;
 
 class TZepFileBase {
 public:
@@ -38,6 +40,9 @@ public:
     static const QString &MsgInterrotta;           // TZepCreaFile::MsgInterrotta
     static const QString &FileConfigurazione;      // TZepCreaFile::FileConfigurazione
     static const QString &SezioneConfigurazione;   // TZepCreaFile::SezioneConfigurazione
+    // The month not taken: "File non creato: un'altra postazione sta ancora
+    // importando %1 ..." (%1 the period in words).
+    static const QString MsgMeseNonPreso;
 
     virtual ~TZepFileBase();
     TZepFileBase(const TZepFileBase &) = delete;
@@ -64,6 +69,17 @@ public:
     // platform::EInterrotta (MsgInterrotta with the persons done), so the
     // file is not written and an existing one stays as it was.
     void SetAvanzamento(platform::IAvanzamento *avanzamento) { m_avanzamento = avanzamento; }
+
+    // The month held while the file is written. Another workstation may be
+    // importing it: tables read meanwhile hold part of its persons. So,
+    // once the file is chosen, CreaFile takes the month's import
+    // (ITovDBCds::Importazione, tovUDBCdsImportazione.h) and hands it to
+    // `prendi`, which takes it, waiting while another workstation imports
+    // it, and reads the tables again; the month is given back once the file
+    // is saved. False from `prendi` gives the file up (MsgMeseNonPreso).
+    // Unset, or a store no other workstation writes: the tables as read.
+    using PresaMese = std::function<bool(TTovDBCdsImportazione &mese)>;
+    void SetPresaMese(PresaMese prendi) { m_presaMese = std::move(prendi); }
 
     // The person being written: Cognome + " " + Nome + " - CF: " + the
     // fiscal code; cleared at each run.
@@ -135,6 +151,7 @@ protected:
     QString m_personaCorrente;
     bool m_prenotaPronta = false;
     platform::IAvanzamento *m_avanzamento = nullptr;
+    PresaMese m_presaMese;
     // The persons of the run of CreaFile (none outside it).
     std::optional<platform::PassoPersone> m_passo;
 };

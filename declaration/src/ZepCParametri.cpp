@@ -332,17 +332,19 @@ void TZepParametri::CreaCartellaAnno()
                                                        QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot))
             QDir(genitore.filePath(resto)).removeRecursively();
         QTemporaryDir nuova(genitore.filePath(prefissoTemporanea + QStringLiteral("XXXXXX")));
+        // A full disk is said in Italian, whatever the system's words.
         if (!nuova.isValid())
             throw EUqError(QStringLiteral("Impossibile creare la cartella: ") + QDir::toNativeSeparators(cartella)
-                           + QStringLiteral(": ") + nuova.errorString());
+                           + QStringLiteral(": ") + platform::writeFailureReason(finale, nuova.errorString()));
         const auto copia = [&](const QString &origine, const QString &nome) {
             const QString sorgente = platform::findPath(origine, nome);
             QFile file(sorgente);
-            if (!file.copy(QDir(nuova.path()).filePath(nome)))
+            const QString destinazione = QDir(nuova.path()).filePath(nome);
+            if (!file.copy(destinazione))
                 throw EUqError(QStringLiteral("Errore nella generazione del file, operazione non conclusasi con "
                                               "successo")
                                + QStringLiteral("\n") + QDir::toNativeSeparators(sorgente) + QStringLiteral(": ")
-                               + file.errorString());
+                               + platform::writeFailureReason(destinazione, file.errorString()));
         };
         copia(iniziale, TZepKax::FileDipendenti);
         copia(iniziale, TZepKax::FileCollaboratori);
@@ -364,7 +366,8 @@ void TZepParametri::CreaCartellaAnno()
                                                 | QFileDevice::ReadOther | QFileDevice::ExeOther);
         if (std::rename(QFile::encodeName(nuova.path()).constData(), QFile::encodeName(finale).constData()) != 0)
             throw EUqError(QStringLiteral("Impossibile creare la cartella: ") + QDir::toNativeSeparators(cartella)
-                           + QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(errno)));
+                           + QStringLiteral(": ")
+                           + platform::writeFailureReason(finale, QString::fromLocal8Bit(std::strerror(errno))));
         nuova.setAutoRemove(false);
     } else {
         // The year opened: what a killed run left in its journals goes into

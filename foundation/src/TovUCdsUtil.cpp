@@ -61,27 +61,6 @@ void reached(TTovCds::SaveStep step)
         TTovCds::SaveStepHook(step);
 }
 
-// The temporary files of a save of `target` ("<name>.XXXXXX.tmp", as
-// QTemporaryFile makes them from the template below).
-const QLatin1String TempSuffix(".tmp");
-constexpr int TempRandomChars = 6;
-
-QString tempTemplate(const QFileInfo &target)
-{
-    return target.absolutePath() + QLatin1Char('/') + target.fileName() + QLatin1Char('.')
-           + QString(TempRandomChars, QLatin1Char('X')) + TempSuffix;
-}
-
-void removeStaleTemporaries(const QFileInfo &target)
-{
-    const QString prefix = target.fileName() + QLatin1Char('.');
-    const qsizetype length = prefix.size() + TempRandomChars + TempSuffix.size();
-    QDir folder(target.absolutePath());
-    for (const QString &name : folder.entryList(QDir::Files | QDir::Hidden | QDir::System))
-        if (name.size() == length && name.startsWith(prefix) && name.endsWith(TempSuffix))
-            folder.remove(name);
-}
-
 // A second name for the target: a hard link, or a copy where the file
 // system has none. A stale backup is replaced.
 bool makeBackup(const QString &target, const QString &backup)
@@ -142,8 +121,8 @@ void TTovCds::SaveToFile(DataSet &dataSet, const QString &fileName)
     // 1. The whole new content, beside the target so the final move is a
     //    rename within one file system. Nothing removes it but this code:
     //    a save that dies leaves it for the next one to remove.
-    removeStaleTemporaries(target);
-    QTemporaryFile temp(tempTemplate(target));
+    platform::removeSaveTemporaries(targetPath);
+    QTemporaryFile temp(platform::saveTemporaryTemplate(targetPath));
     temp.setAutoRemove(false);
     if (!temp.open())
         saveFailed(fileName, temp.errorString());

@@ -85,6 +85,35 @@ QString writeError(const QIODevice &device)
     return device.errorString();
 }
 
+namespace {
+const QLatin1String TemporarySuffix(".tmp");
+constexpr int TemporaryRandomChars = 6;
+} // namespace
+
+QString saveTemporaryTemplate(const QString &target)
+{
+    const QFileInfo info(target);
+    return info.absolutePath() + QLatin1Char('/') + info.fileName() + QLatin1Char('.')
+           + QString(TemporaryRandomChars, QLatin1Char('X')) + TemporarySuffix;
+}
+
+void removeSaveTemporaries(const QString &target)
+{
+    const QFileInfo info(target);
+    const QString prefix = info.fileName() + QLatin1Char('.');
+    const qsizetype length = prefix.size() + TemporaryRandomChars + TemporarySuffix.size();
+    const auto random = [&](const QString &name) {
+        for (qsizetype i = prefix.size(); i < prefix.size() + TemporaryRandomChars; ++i)
+            if (const QChar c = name.at(i); !(c.isLetterOrNumber() && c.unicode() < 0x80))
+                return false;
+        return true;
+    };
+    QDir folder(info.absolutePath());
+    for (const QString &name : folder.entryList(QDir::Files | QDir::Hidden | QDir::System))
+        if (name.size() == length && name.startsWith(prefix) && name.endsWith(TemporarySuffix) && random(name))
+            folder.remove(name);
+}
+
 bool commitSaveFile(QSaveFile &file)
 {
     // Left uncommitted, the file is discarded with the object.

@@ -25,6 +25,15 @@ QString writeFailureReason(const QString &fileName, const QString &deviceError);
 // error"), else the device's. Asked right after the write.
 QString writeError(const QIODevice &device);
 
+// The temporary file a save of `target` writes whole beside it before it
+// renames it over the target: a QTemporaryFile template, "<name>.XXXXXX.tmp"
+// in the target's folder (the rename stays within one file system).
+QString saveTemporaryTemplate(const QString &target);
+// Removes what saves of `target` that died before their rename left beside
+// it: the files named as saveTemporaryTemplate makes them ("<name>." six
+// letters or digits ".tmp"), and no other.
+void removeSaveTemporaries(const QString &target);
+
 // QSaveFile::commit() with the bytes still in the file's buffer written
 // first, and checked: commit() alone puts a file whose last write failed (a
 // disk that filled up just then) in place as saved, empty or cut short.

@@ -3,11 +3,16 @@
 #include "Paths.h"
 
 #include <QHash>
-#include <QSaveFile>
+#include <QFileInfo>
+#include <QTemporaryFile>
 #include <QStringList>
 
+#include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <mutex>
+
+#include <unistd.h>
 
 namespace xmlbinding {
 
@@ -831,25 +836,40 @@ void Document::SaveToFile(const QString &fileName) const
 {
     if (!m_doc)
         raiseNullHandle();
-    // QSaveFile writes a temporary file beside the target and renames it over
-    // the target only on commit: a failure, while writing (a character XML
-    // cannot carry, a full disk) or at the rename, leaves an existing file
-    // as it was and no temporary file behind.
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly))
-        throw platform::EWriteError(QStringLiteral("Impossibile scrivere il file \"%1\": %2")
-                                        .arg(fileName, platform::writeFailureReason(fileName, file.errorString())));
-    try {
+    // The document is written whole into a temporary file beside the target,
+    // flushed to disk, and renamed over the target in one step: a failure,
+    // while writing (a character XML cannot carry, a full disk) or at the
+    // rename, leaves an existing file as it was and no temporary file
+    // behind. A process killed before the rename leaves its temporary file
+    // (a whole copy, once written), named as only these saves name theirs:
+    // the next save of the file removes it.
+    const auto fallita = [&fileName](const QString &perche) {
+        return platform::EWriteError(QStringLiteral("Impossibile scrivere il file \"%1\": %2")
+                                         .arg(fileName, platform::writeFailureReason(fileName, perche)));
+    };
+    const QFileInfo target(fileName);
+    const QString targetPath = target.absoluteFilePath();
+    const bool replacing = target.exists();
+    platform::removeSaveTemporaries(targetPath);
+    QTemporaryFile file(platform::saveTemporaryTemplate(targetPath));
+    if (!file.open())
+        throw fallita(file.errorString());
+    {
         Utf8Writer w(&file, fileName);
         writeDocument(w, m_doc.get());
-    } catch (...) {
-        file.cancelWriting();
-        throw;
     }
-    if (!platform::commitSaveFile(file))
-        throw platform::EWriteError(
-            QStringLiteral("Impossibile scrivere il file \"%1\": %2")
-                .arg(fileName, platform::writeFailureReason(fileName, platform::writeError(file))));
+    if (!file.flush())
+        throw fallita(platform::writeError(file));
+    if (::fsync(file.handle()) != 0)
+        throw fallita(QString::fromLocal8Bit(std::strerror(errno)));
+    // The permissions a file saved in place would have.
+    file.setPermissions(replacing ? QFile::permissions(targetPath)
+                                  : QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup
+                                        | QFileDevice::ReadOther);
+    const QString temporaneo = file.fileName();
+    if (std::rename(QFile::encodeName(temporaneo).constData(), QFile::encodeName(targetPath).constData()) != 0)
+        throw fallita(QString::fromLocal8Bit(std::strerror(errno)));
+    file.setAutoRemove(false);
 }
 
 Document NewXMLDocument(const QString &version, const Name &rootName, const ClassInfo *rootClass)

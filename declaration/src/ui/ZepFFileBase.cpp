@@ -1,6 +1,7 @@
 #include "ZepFFileBase.h"
 
 #include "ZepCFileBase.h"
+#include "ZepFAttesaImportazione.h"
 
 #include "DataSetModel.h"
 #include "Field.h"
@@ -27,6 +28,9 @@
 using platform::Bookmark;
 
 const QString TfmZepFileBase::NomeClasse = QStringLiteral("TfmZepFile");
+const QString TfmZepFileBase::MsgAttesaFile = QStringLiteral(
+    "Il file sarà creato appena l'altra avrà finito, con i dipendenti che avrà importato (\"Non attendere\" per "
+    "rinunciare).");
 
 TfmZepFileBase::TfmZepFileBase(QWidget *owner) : TfmUqWizard(owner)
 {
@@ -113,6 +117,15 @@ void TfmZepFileBase::MostraPrenota()
 void TfmZepFileBase::ImpostaPronta()
 {
     m_pronta = true;
+    // The file is written from a month no other workstation is importing:
+    // the month taken (waited for), then the creation page's tables read
+    // again under it.
+    Scrittore().SetPresaMese([this](TTovDBCdsImportazione &mese) {
+        if (!TfmZepAttesaImportazione::Attendi(mese, MsgAttesaFile, this, [this](const QString &r) { Log(r); }))
+            return false;
+        MostraPagina(tsCrea);
+        return true;
+    });
     CheckButtons();
 }
 

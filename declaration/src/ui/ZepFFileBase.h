@@ -63,6 +63,10 @@ public:
 
     static void UnregisterClass();
 
+    // Said below the other workstation's message while the month is waited
+    // for (TfmZepAttesaImportazione).
+    static const QString MsgAttesaFile;
+
 protected:
     static const QString NomeClasse; // "TfmZepFile"
 
@@ -86,7 +90,9 @@ protected:
     void MostraPrenota();
 
     // The pages built: page changes run their handlers from now on; the
-    // buttons checked.
+    // buttons checked; the writer takes the month, waiting while another
+    // workstation imports it (TfmZepAttesaImportazione), before it writes,
+    // and the creation page's handler reads the tables again.
     void ImpostaPronta();
     bool Pronta() const { return m_pronta; }
 

@@ -1,16 +1,20 @@
 // The earlier program's window "Generazione file telematico" on a real
 // embedded archive (the database form): its two pages, the E-Mens file
 // written under its default name, the question before a file is replaced,
-// and an archive lost during the creation named as such in the error box.
+// an archive lost during the creation named as such in the error box, and
+// a month another workstation is importing waited for.
 #include "ZepFileSupport.h"
 
 #include "ZepULayoutNomi.h"
 #include "Emens/ui/ZepFFile.h"
+#include "ZepFAttesaImportazione.h"
+#include "tovUDBCdsImportazione.h"
 
 #include "DataSetModel.h"
 #include "UqMDIMain.h"
 
 #include <QFileDialog>
+#include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -124,6 +128,57 @@ TEST_F(EmensFinestraTest, TheFileIsWrittenOnceAndReplacedOnlyWhenTheUserSaysSo)
     altra->buCrea->click();
     EXPECT_GT(QFileInfo(scritto.fileName()).size(), 10);
     EXPECT_TRUE(altra->buOk->isEnabled());
+}
+
+// The tables read while another workstation imports the month: the file
+// step says who holds it and waits, then writes the month as the other left
+// it (the person it imported meanwhile included); given up, it writes
+// nothing.
+TEST_F(EmensFinestraTest, AMonthAnotherWorkstationImportsIsWaitedForOrTheFileGivenUp)
+{
+    platform::Database altra(tdb.settings());
+    altra.open();
+    const QString file = Denunce() + QStringLiteral("/EMens2008-03.Xml");
+    for (const bool attende : {false, true}) {
+        SCOPED_TRACE(attende);
+        services->clear();
+        auto w = Finestra();
+        auto altrove = std::make_unique<TTovDBCdsImportazione>(altra, QStringLiteral("zep"), 2008, 3);
+        ASSERT_TRUE(altrove->Prendi());
+        QString detto;
+        services->onUserInput([&] {
+            auto *attesa = w->findChild<TfmZepAttesaImportazione *>();
+            if (!attesa || !attesa->isVisible())
+                return;
+            detto = attesa->laMessaggio->text();
+            if (!attende) {
+                attesa->buRinuncia->click();
+                return;
+            }
+            Aggiungi(QStringLiteral("TEMD_DIPENDENTI"),
+                     con(dipendente("RSSMRA80A01H501U", "ROSSI", "MARIO"),
+                         {{"AnnoMeseDenuncia", "2008-03"}, {"CodiceContratto", "EP"}}));
+            altrove.reset(); // the other workstation is done
+        });
+        Salva();
+        w->buCrea->click();
+        services->onUserInput({});
+        EXPECT_TRUE(detto.startsWith("Un'altra postazione sta importando il mese 03/2008 in questo archivio: "
+                                     + TTovDBCdsImportazione::Postazione()))
+            << detto.toStdString();
+        EXPECT_TRUE(w->meCrea->toPlainText().startsWith(detto));
+        ASSERT_EQ(QFileInfo::exists(file), attende);
+        if (!attende) {
+            EXPECT_EQ(services->messageTexts(),
+                      QStringList{TZepCreaFile::TestoErrore(QString(), TZepFileBase::MsgMeseNonPreso.arg(
+                                                                           QStringLiteral("il mese 03/2008")))});
+            continue;
+        }
+        EXPECT_EQ(services->messageTexts(), QStringList{"Operazione terminata con successo."});
+        QFile scritto(file);
+        ASSERT_TRUE(scritto.open(QIODevice::ReadOnly));
+        EXPECT_TRUE(scritto.readAll().contains("RSSMRA80A01H501U"));
+    }
 }
 
 TEST_F(EmensFinestraTest, AnArchiveLostDuringTheCreationIsNamedAndNoFileIsWritten)

@@ -1,6 +1,7 @@
 // The node layer under the document models, exercised through the UniEmens
 // classes: node creation on first access, document order, lists, text lists,
 // element-collections, text content, escaping, saving and its failures.
+#include "Paths.h"
 #include "QtPrinters.h"
 #include "UniEmensTestNodes.h"
 #include "UniEmens/ZepCEmensDataBinding.h"
@@ -10,6 +11,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <QTemporaryFile>
 #include <QXmlStreamWriter>
 
 #include <gtest/gtest.h>
@@ -511,6 +513,29 @@ TEST(XmlBindingSave, SavesAndReplacesAFile)
     root.GetOwnerDocument().SaveToFile(path);
     EXPECT_TRUE(readFile(path).endsWith("<Azienda/></DenunceMensili>\n"));
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"denuncia.xml"}); // no temporary left
+}
+
+// A save killed before its rename leaves its temporary file, a whole copy,
+// beside the file: the next save of the file removes it, and nothing else.
+TEST(XmlBindingSave, TheNextSaveRemovesTheCopyAKilledSaveLeftAndNoOtherFile)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("denuncia.xml"));
+    QStringList altri{"altra.xml.AbC123.tmp", "denuncia.xml.AbC12.tmp", "denuncia.xml.Ab-123.tmp", "denuncia.xml.bak",
+                      "denuncia.xml"};
+    for (const QString &nome : altri) {
+        QFile f(dir.filePath(nome));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    QTemporaryFile lasciata(platform::saveTemporaryTemplate(path));
+    lasciata.setAutoRemove(false);
+    ASSERT_TRUE(lasciata.open());
+    lasciata.write("<?xml version=\"1.0\" encoding=\"UTF-8\"?><DenunceMensili/>\n");
+    ASSERT_TRUE(QFileInfo::exists(lasciata.fileName()));
+    lasciata.close();
+    CreaDocumentoDenunceMensili().GetOwnerDocument().SaveToFile(path);
+    altri.sort();
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files, QDir::Name), altri);
 }
 
 TEST(XmlBindingSave, CharactersXmlCannotCarryFailNamingTheElementAndKeepTheOldFile)

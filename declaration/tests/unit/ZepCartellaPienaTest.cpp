@@ -1,7 +1,7 @@
 // zep (the earlier program's local-file form, zepDemoDeclaration --programma
 // zep) on a full disk: its year folder without room, or with room for a few
 // saves, while a month is imported; its output folder without room while
-// the E-Mens file is written. A file that cannot be written is the
+// the E-Mens file is written; no room for a new year's folder. A file that cannot be written is the
 // installation's fault: the run ends at once naming the cause in Italian and
 // no person, every person in the year folder is whole or absent, the other
 // month is untouched, nothing is left half written, and once there is room
@@ -25,6 +25,27 @@ struct Caso {
 void PrintTo(const Caso &c, std::ostream *os)
 {
     *os << c.nome;
+}
+
+// The disk of `cartella` with `stanza` bytes of room.
+QProcessEnvironment Piena(const QString &cartella, qint64 stanza)
+{
+    QProcessEnvironment a = QProcessEnvironment::systemEnvironment();
+    a.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(ZEP_TEST_DISCO_PIENO));
+    a.insert(QStringLiteral("ZEP_DISCO_PIENO_FILE"), cartella);
+    a.insert(QStringLiteral("ZEP_DISCO_PIENO_LIMITE"), QString::number(stanza));
+    a.insert(QStringLiteral("ASAN_OPTIONS"),
+             a.value(QStringLiteral("ASAN_OPTIONS")) + QStringLiteral(":verify_asan_link_order=0"));
+    return a;
+}
+
+// The end of a run on the full disk: the cause, in Italian, and no person.
+void SoloLaCausa(const Esito &e)
+{
+    EXPECT_EQ(e.codice, 1) << e.uscita.toStdString() << e.errori.toStdString();
+    EXPECT_TRUE(e.errori.contains(QStringLiteral("spazio su disco esaurito"))) << e.errori.toStdString();
+    for (const char *estraneo : {"Controllare i dati del dipendente", " - CF: ", "Unknown error", "No space left"})
+        EXPECT_FALSE(e.errori.contains(QLatin1String(estraneo))) << estraneo << "\n" << e.errori.toStdString();
 }
 
 class CartellaPiena : public ::testing::TestWithParam<Caso> {
@@ -51,18 +72,6 @@ protected:
     {
         return inst.Dichiara(inst.Archivio(), periodo, QString(), ambiente,
                              QStringList{QStringLiteral("--programma"), QStringLiteral("zep")} + altre);
-    }
-
-    // The disk of `cartella` with `stanza` bytes of room.
-    static QProcessEnvironment Piena(const QString &cartella, qint64 stanza)
-    {
-        QProcessEnvironment a = QProcessEnvironment::systemEnvironment();
-        a.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(ZEP_TEST_DISCO_PIENO));
-        a.insert(QStringLiteral("ZEP_DISCO_PIENO_FILE"), cartella);
-        a.insert(QStringLiteral("ZEP_DISCO_PIENO_LIMITE"), QString::number(stanza));
-        a.insert(QStringLiteral("ASAN_OPTIONS"),
-                 a.value(QStringLiteral("ASAN_OPTIONS")) + QStringLiteral(":verify_asan_link_order=0"));
-        return a;
     }
 
     // The month's rows of the year folder by table and fiscal code.
@@ -97,15 +106,6 @@ protected:
         while (it.hasNext())
             lasciati << it.next();
         return lasciati;
-    }
-
-    // The end of a run on the full disk: the cause, in Italian, and no person.
-    static void SoloLaCausa(const Esito &e)
-    {
-        EXPECT_EQ(e.codice, 1) << e.uscita.toStdString() << e.errori.toStdString();
-        EXPECT_TRUE(e.errori.contains(QStringLiteral("spazio su disco esaurito"))) << e.errori.toStdString();
-        for (const char *estraneo : {"Controllare i dati del dipendente", " - CF: ", "Unknown error", "No space left"})
-            EXPECT_FALSE(e.errori.contains(QLatin1String(estraneo))) << estraneo << "\n" << e.errori.toStdString();
     }
 
     Installazione inst;
@@ -161,6 +161,21 @@ TEST_P(CartellaPiena, TheRunEndsNamingTheCauseAndLosesNothing)
     const Esito ripreso = Zep(QStringLiteral("2006-02"), {});
     EXPECT_EQ(ripreso.codice, 0) << ripreso.errori.toStdString();
     EXPECT_EQ(Righe(2), febbraio);
+}
+
+// The first run of a year with no room where its folder is made: the folder
+// is not made, and the cause is said in Italian.
+TEST(CartellaAnnoPiena, TheNewYearFolderIsNotMadeAndTheCauseIsToldInItalian)
+{
+    Installazione inst;
+    ASSERT_EQ(inst.CreaArchivio(30, QStringLiteral("2007-01"), QStringLiteral("2007-01"), false), QString());
+    const QString dati = inst.path(QStringLiteral("USR/ZEPDati"));
+    ASSERT_TRUE(QDir().mkpath(dati));
+    const Esito e = inst.Dichiara(inst.Archivio(), QStringLiteral("2007-01"), QString(), Piena(dati, 0),
+                                  {QStringLiteral("--programma"), QStringLiteral("zep")});
+    SoloLaCausa(e);
+    EXPECT_TRUE(e.errori.contains(QStringLiteral("Impossibile creare la cartella"))) << e.errori.toStdString();
+    EXPECT_EQ(QDir(dati).entryList(QDir::Dirs | QDir::NoDotAndDotDot), QStringList());
 }
 
 INSTANTIATE_TEST_SUITE_P(Zep, CartellaPiena,

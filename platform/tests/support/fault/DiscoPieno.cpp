@@ -8,7 +8,7 @@
 //   together grow by ZEP_DISCO_PIENO_LIMITE bytes in the process's life,
 //   then every write that would grow one fails, or writes the part that
 //   still fits (a disk with that much room left; a file removed gives none
-//   back).
+//   back); once no room is left, a folder made in it fails too.
 // Every other file is left alone. Used where the test cannot make a small
 // file system of its own.
 #include <dlfcn.h>
@@ -82,6 +82,30 @@ size_t room(int fd, off_t offset, size_t length, bool partial)
 bool noRoom(int fd, off_t offset, size_t length)
 {
     return room(fd, offset, length, false) < length;
+}
+
+// A folder made at `path` would lie directly in the watched folder, which
+// has no room left.
+bool noRoomForFolder(const char *path)
+{
+    const char *folder = std::getenv("ZEP_DISCO_PIENO_FILE");
+    const char *limit = std::getenv("ZEP_DISCO_PIENO_LIMITE");
+    if (!folder || !limit || g_grown.load() < std::strtoll(limit, nullptr, 10))
+        return false;
+    char parent[PATH_MAX];
+    std::snprintf(parent, sizeof parent, "%s", path);
+    char *slash = std::strrchr(parent, '/');
+    if (!slash)
+        std::snprintf(parent, sizeof parent, ".");
+    else
+        *(slash == parent ? slash + 1 : slash) = '\0';
+    const int saved = errno;
+    struct stat a {
+    }, b{};
+    const bool same = ::stat(parent, &a) == 0 && ::stat(folder, &b) == 0 && S_ISDIR(b.st_mode) && a.st_dev == b.st_dev
+                      && a.st_ino == b.st_ino;
+    errno = saved;
+    return same;
 }
 
 template <typename F>
@@ -158,6 +182,16 @@ int fallocate64(int fd, int mode, off64_t offset, off64_t length)
         return -1;
     }
     return real(fd, mode, offset, length);
+}
+
+int mkdir(const char *path, mode_t mode)
+{
+    static auto real = next<int (*)(const char *, mode_t)>("mkdir");
+    if (noRoomForFolder(path)) {
+        errno = ENOSPC;
+        return -1;
+    }
+    return real(path, mode);
 }
 
 int posix_fallocate64(int fd, off64_t offset, off64_t length)
