@@ -94,18 +94,24 @@ TEST_F(FinestraFileTest, ThePagesInTurnAndTheFileCreatedOnce)
     TfmZepFile w;
     w.show();
     EXPECT_EQ(w.windowTitle(), QStringLiteral("Generazione file telematico"));
-    EXPECT_EQ(w.laLegenda->text(),
-              QStringLiteral(
-                  "D: Dipendenti (INPS) - C:  Collaboratori (INPS) - E: Ex DMA (INPDAP) - F: Fpls (ex ENPALS)"));
     EXPECT_EQ(Pagina(w), QStringLiteral("tsDipColl"));
-    // The legend once, with the list whose kinds it names.
+    // Two legends on the first page, set apart: the page's own above its
+    // list in plain text, the window's in bold below, on every page.
     const auto legende = [&] {
-        int n = 0;
+        QStringList out;
         for (const QLabel *l : w.findChildren<QLabel *>())
-            n += l->isVisible() && l->text().startsWith(QStringLiteral("D: Dipendenti"));
-        return n;
+            if (l->isVisible() && l->text().startsWith(QStringLiteral("D: Dipendenti")))
+                out << (l->font().bold() ? QStringLiteral("bold: ") : QString()) + l->text();
+        out.sort();
+        return out;
     };
-    EXPECT_EQ(legende(), 1);
+    const QString finestra = QStringLiteral(
+        "bold: D: Dipendenti (INPS) - C:  Collaboratori (INPS) - E: Ex DMA (INPDAP) - F: Fpls (ex ENPALS)");
+    EXPECT_EQ(legende(),
+              QStringList(
+                  {QStringLiteral("D: Dipendenti (INPS) - C:  Collaboratori (INPS) - E: Ex DMA (INPDAP)"), finestra}));
+    EXPECT_LT(w.laLegendaPrenota->mapTo(&w, QPoint()).y(), w.grPrenota->mapTo(&w, QPoint()).y());
+    EXPECT_GT(w.laLegenda->mapTo(&w, QPoint()).y(), w.grPrenota->mapTo(&w, QPoint()).y());
     EXPECT_TRUE(w.rbTutti->isChecked());
     EXPECT_FALSE(w.grPrenota->isEnabled());
     EXPECT_EQ(w.grPrenotaModel->rowCount(), 3);
@@ -116,7 +122,7 @@ TEST_F(FinestraFileTest, ThePagesInTurnAndTheFileCreatedOnce)
     // INPDAP box.
     w.buNext->click();
     EXPECT_EQ(Pagina(w), QStringLiteral("tsDenAz"));
-    EXPECT_EQ(legende(), 0);
+    EXPECT_EQ(legende(), QStringList{finestra});
     TfrZepDenunciaAziendale *fr = w.frZepDenunciaAziendale1;
     EXPECT_EQ(fr->grModel->rowCount(), 2);
     EXPECT_EQ(
@@ -140,6 +146,7 @@ TEST_F(FinestraFileTest, ThePagesInTurnAndTheFileCreatedOnce)
     EXPECT_EQ(fr->edSommaACredito->text(), QStringLiteral("80,5"));
     w.buNext->click();
     EXPECT_EQ(Pagina(w), QStringLiteral("tsCrea"));
+    EXPECT_EQ(legende(), QStringList{finestra});
     EXPECT_EQ(Aziendale(), (QStringList{"1234567890 80.5", "7654321098 "}));
 
     Salva(QStringLiteral("uniEMens2024-03.Xml"));
