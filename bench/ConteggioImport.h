@@ -32,7 +32,6 @@ public:
     }
     bool Domanda(const QString &) override { return true; }
     void Avanzamento(const QString &, int, int) override {}
-    bool StopRichiesto() override { return false; }
 };
 
 // What a measured import cost the engine, in the recorded events from

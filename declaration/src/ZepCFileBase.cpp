@@ -17,7 +17,6 @@ const QString &TZepFileBase::MsgAnnullata = TZepCreaFile::MsgAnnullata;
 const QString &TZepFileBase::MsgTerminata = TZepCreaFile::MsgTerminata;
 const QString &TZepFileBase::MsgErrore = TZepCreaFile::MsgErrore;
 const QString &TZepFileBase::MsgSovrascrivere = TZepCreaFile::MsgSovrascrivere;
-const QString &TZepFileBase::MsgInterrotta = TZepCreaFile::MsgInterrotta;
 const QString &TZepFileBase::FileConfigurazione = TZepCreaFile::FileConfigurazione;
 const QString &TZepFileBase::SezioneConfigurazione = TZepCreaFile::SezioneConfigurazione;
 const QString TZepFileBase::MsgMeseNonPreso = QStringLiteral(
@@ -56,30 +55,8 @@ void TZepFileBase::log(const QString &riga)
         m_log->Log(riga);
 }
 
-int TZepFileBase::PersoneDaScrivere() const
-{
-    int n = 0;
-    for (const platform::DataSet *ds : {&cdsDip, &cdsColl})
-        if (ds->isActive())
-            n += ds->recordCount();
-    return n;
-}
-
-void TZepFileBase::ProssimaPersona()
-{
-    if (m_passo)
-        m_passo->Prossima(m_personaCorrente);
-}
-
-void TZepFileBase::FinePersone()
-{
-    if (m_passo)
-        m_passo->Fine();
-}
-
 void TZepFileBase::LogPersona(const QString &tipo, const QString &riga, bool eliminato)
 {
-    ProssimaPersona();
     log(eliminato ? Eliminato + riga + FineEliminato : tipo + riga);
 }
 
@@ -106,7 +83,6 @@ QString TZepFileBase::TestoErrore(const QString &persona, const std::exception &
 bool TZepFileBase::CreaFile(const SceltaFile &scegli)
 {
     m_personaCorrente.clear();
-    m_passo.reset();
     return TZepCreaFile::Esegui(
         CartellaFile(), NomeFileProposto(), scegli,
         [this](const QString &file) {
@@ -118,11 +94,6 @@ bool TZepFileBase::CreaFile(const SceltaFile &scegli)
                 if (mese && !m_presaMese(*mese))
                     throw EUqError(MsgMeseNonPreso.arg(mese->Periodo()));
             }
-            m_passo.emplace(m_avanzamento, PersoneDaScrivere(), MsgInterrotta);
-            struct Fine {
-                std::optional<platform::PassoPersone> &passo;
-                ~Fine() { passo.reset(); }
-            } fine{m_passo};
             Genera();
         },
         [this] { return m_personaCorrente; }, m_log);

@@ -14,7 +14,6 @@
 #include "ZepUCreaFile.h"
 #include "ZepULogFile.h"
 
-#include "Avanzamento.h"
 #include "DataSet.h"
 #include "Field.h"
 
@@ -22,7 +21,6 @@
 #include <QString>
 #include <exception>
 #include <functional>
-#include <optional>
 
 class ITovDBCds;
 class TTovDBCdsImportazione;
@@ -37,7 +35,6 @@ public:
     static const QString &MsgTerminata;            // TZepCreaFile::MsgTerminata
     static const QString &MsgErrore;               // TZepCreaFile::MsgErrore
     static const QString &MsgSovrascrivere;        // TZepCreaFile::MsgSovrascrivere
-    static const QString &MsgInterrotta;           // TZepCreaFile::MsgInterrotta
     static const QString &FileConfigurazione;      // TZepCreaFile::FileConfigurazione
     static const QString &SezioneConfigurazione;   // TZepCreaFile::SezioneConfigurazione
     // The month not taken: "File non creato: un'altra postazione sta ancora
@@ -62,13 +59,6 @@ public:
     // The software house's fiscal code, read from the configuration
     // (CFSoftwarehouseConfigurato; empty: not written).
     QString CFSoftwarehouse;
-
-    // The progress and the stop of CreaFile (the window's "Interrompi");
-    // nullptr: none. Asked once before each person is written and once
-    // after the last, before the file is saved: a stop raises
-    // platform::EInterrotta (MsgInterrotta with the persons done), so the
-    // file is not written and an existing one stays as it was.
-    void SetAvanzamento(platform::IAvanzamento *avanzamento) { m_avanzamento = avanzamento; }
 
     // The month held while the file is written. Another workstation may be
     // importing it: tables read meanwhile hold part of its persons. So,
@@ -126,32 +116,18 @@ protected:
     virtual QString NomeFileProposto() const = 0;
     virtual void Genera() = 0;
 
-    // The persons the writer will write, for the progress's "n di N": the
-    // rows of the in-memory tables (base: employees and collaborators).
-    virtual int PersoneDaScrivere() const;
-    // Between two persons (the progress shows PersonaCorrente(), set
-    // before): the stop asked; called by LogPersona, and by a writer for a
-    // person it does not log so.
-    void ProssimaPersona();
-    // After the last person, before the document is saved: the stop asked.
-    void FinePersone();
-
     // cdsPrenota made empty: its columns (those above, then `altre`) and
     // its index.
     void CreaPrenota(const platform::FieldDefs &altre = {});
 
     void log(const QString &riga);
     // The log line of a person written: `tipo` + `riga` ("---- Dipendente
-    // ..."), or `riga` between the marks of a person eliminated; first
-    // ProssimaPersona.
+    // ..."), or `riga` between the marks of a person eliminated.
     void LogPersona(const QString &tipo, const QString &riga, bool eliminato);
 
     ITovDBCds &m_store;
     IZepLogFile *m_log;
     QString m_personaCorrente;
     bool m_prenotaPronta = false;
-    platform::IAvanzamento *m_avanzamento = nullptr;
     PresaMese m_presaMese;
-    // The persons of the run of CreaFile (none outside it).
-    std::optional<platform::PassoPersone> m_passo;
 };

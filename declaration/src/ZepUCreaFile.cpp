@@ -1,6 +1,5 @@
 #include "ZepUCreaFile.h"
 
-#include "Avanzamento.h"
 #include "Database.h"
 #include "Exceptions.h"
 #include "Field.h"
@@ -17,10 +16,6 @@ const QString TZepCreaFile::MsgTerminata = QStringLiteral("Operazione terminata 
 const QString TZepCreaFile::MsgErrore = QStringLiteral(
     "Errore nella generazione del file, operazione non conclusasi con successo");
 const QString TZepCreaFile::MsgSovrascrivere = QStringLiteral("Il file \"%1\" esiste già. Sostituirlo?");
-
-const QString TZepCreaFile::MsgInterrotta = QStringLiteral(
-    "Creazione del file interrotta dall'utente.\nPersone elaborate: %1 su %2.\nIl file non è stato scritto: un "
-    "file già presente con lo stesso nome resta com'era.");
 
 const QString TZepCreaFile::FileConfigurazione = QStringLiteral("UniEmens.ini");
 const QString TZepCreaFile::SezioneConfigurazione = QStringLiteral("FileTelematico");
@@ -86,11 +81,6 @@ bool TZepCreaFile::Esegui(const QString &cartella, const QString &nome, const Sc
                    != platform::Yes)
             throw EUqError(MsgAnnullata);
         genera(scelto);
-    } catch (const platform::EInterrotta &e) {
-        scrivi(QString());
-        scrivi(e.message());
-        UqMessageBox(e.message(), QString(), platform::Ok, platform::MessageType::Warning);
-        return false;
     } catch (const std::exception &e) {
         scrivi(QStringLiteral("***  ") + QString::fromUtf8(e.what()));
         UqShowError(TestoErrore(persona(), e));

@@ -19,9 +19,6 @@ public:
     static const QString MsgTerminata;     // "Operazione terminata con successo."
     static const QString MsgErrore;        // "Errore nella generazione del file, ..."
     static const QString MsgSovrascrivere; // asked before an existing file is replaced
-    // The stop asked between two persons (%1 the persons done, %2 of how
-    // many): no file written, an existing one left as it was.
-    static const QString MsgInterrotta;
 
     // Where the software house's fiscal code written into CFSoftwarehouse
     // is configured: the key "CFSoftwarehouse" of the section
@@ -52,9 +49,7 @@ public:
     // runs `genera` on the chosen name. On success logs an empty line and
     // MsgTerminata and shows it; on any error logs "***  " + the message and
     // shows TestoErrore with `persona()`, the person being written when it
-    // failed. The user's stop (platform::EInterrotta, raised by `genera`
-    // between two persons) is logged and told with its count, not as an
-    // error. True when the file was written.
+    // failed. True when the file was written.
     static bool Esegui(const QString &cartella, const QString &nome, const SceltaFile &scegli,
                        const std::function<void(const QString &file)> &genera, const std::function<QString()> &persona,
                        IZepLogFile *log);

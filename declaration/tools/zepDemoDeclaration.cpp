@@ -229,7 +229,6 @@ public:
         return false;
     }
     void Avanzamento(const QString &, int n, int) override { persona = n; }
-    bool StopRichiesto() override { return false; }
 };
 
 // The private-sector import with the stop point of the test: SIGKILL after
@@ -685,7 +684,7 @@ private:
     }
 
     // The end of an import step. A run ended by what is no person's fault
-    // (the archive, a full disk, another workstation, "Interrompi") leaves
+    // (the archive, a full disk, another workstation, a signal) leaves
     // the month unfinished: no file. Persons refused for their own data are
     // named above and left out, as the clerk who has read their boxes goes
     // on to the file of the others.

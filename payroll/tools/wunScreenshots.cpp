@@ -11,7 +11,7 @@
 //                              month, three of them selected, the filters and
 //                              the replace choice
 //   importazione-in-corso.png  the same dialog while it imports the second
-//                              of the persons chosen, with "Interrompi"
+//                              of the persons chosen, with its progress
 //   datore-di-lavoro.png       the choice of the employer group
 //
 // Run it on a display or under Xvfb (scripts/screenshots.sh).

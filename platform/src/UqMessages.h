@@ -12,10 +12,11 @@ platform::MessageButton UqMessageBox(const QString &text, const QString &caption
                                      platform::MessageType type = platform::MessageType::Plain,
                                      platform::MessageButton defaultButton = platform::NoButton);
 
-// Error, warning and information boxes with an OK button. Every refusal of
-// what the user typed or asked (a box, a post, a wizard's page, a dialog's
-// OK) is an error box with its default caption, so that all refusals look
-// alike.
+// Error, warning and information boxes with an OK button. A refusal of what
+// the user typed or asked (a box, a post, a wizard's page, a dialog's OK) is
+// an error box with its default caption, so that refusals look alike, where
+// the box has no form of its own (the data-entry frame's post guard, for
+// one, is the plain message box with an empty title).
 void UqShowError(const QString &text, const QString &caption = QStringLiteral("Errore"));
 void UqShowWarning(const QString &text, const QString &caption = QStringLiteral("Attenzione"));
 void UqShowInfo(const QString &text, const QString &caption = QStringLiteral("Informazione"));

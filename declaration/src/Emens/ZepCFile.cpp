@@ -143,9 +143,7 @@ QString TZepFile::CartellaDefault()
 
 void TZepFile::GeneraDenunceRetributiveMensili()
 {
-    IXMLDenunceRetributiveMensili documento = CreaDocumento();
-    FinePersone();
-    documento.GetOwnerDocument().SaveToFile(NomeFile);
+    CreaDocumento().GetOwnerDocument().SaveToFile(NomeFile);
 }
 
 IXMLDenunceRetributiveMensili TZepFile::CreaDocumento()

@@ -183,22 +183,12 @@ QString TZepFile::Importo(Currency importo)
     return importo.toString(2);
 }
 
-int TZepFile::PersoneDaScrivere() const
-{
-    int n = TZepFileBase::PersoneDaScrivere();
-    for (const DataSet *ds : {&cdsFplsExEnpals, &cdsDMA})
-        if (ds->isActive())
-            n += ds->recordCount();
-    return n;
-}
-
 void TZepFile::GeneraDenunceMensili()
 {
     // A termination signal that comes meanwhile ends the work before the
     // file is written: no file, rather than one the program did not finish.
     const platform::LongOperation inCorso;
     IXMLDenunceMensili documento = CreaDocumento();
-    FinePersone();
     // What fails from here is the file's, not a person's.
     m_personaCorrente.clear();
     if (platform::TerminationSignals::Requested())

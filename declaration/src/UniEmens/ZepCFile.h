@@ -189,9 +189,6 @@ protected:
     QString CartellaFile() const override { return CartellaDefault(); }
     QString NomeFileProposto() const override { return NomeFileDefault(); }
     void Genera() override { GeneraDenunceMensili(); }
-    // The base's persons, with the performing-arts workers and the
-    // public-sector persons.
-    int PersoneDaScrivere() const override;
 
 private:
     struct CampiPersona;

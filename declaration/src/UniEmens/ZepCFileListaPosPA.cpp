@@ -151,7 +151,6 @@ void TZepFile::ScriviListaPosPA(IXMLListaPosPA lista)
                                              QStringLiteral("Dichiarante - Ente appartenenza"));
     for (cdsDMA.first(); !cdsDMA.eof(); cdsDMA.next()) {
         m_personaCorrente = persona(cognome.asString(), nome.asString(), cf.asString());
-        ProssimaPersona();
         log(QStringLiteral("---- Iscritto INPDAP ") + cf.asString() + QLatin1Char(' ') + cognome.asString()
             + QLatin1Char(' ') + nome.asString());
         // Without its registry id the person's sections would be the rows

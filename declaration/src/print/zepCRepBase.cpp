@@ -128,13 +128,8 @@ QList<Bookmark> TzepRepBase::RighePersona()
     return righe;
 }
 
-TZepStampa TzepRepBase::Stampa(platform::IAvanzamento *avanzamento)
+TZepStampa TzepRepBase::Stampa()
 {
-    m_passo.emplace(avanzamento, cdsDaStampare.recordCount(), TZepStampa::MsgInterrotta);
-    struct Fine {
-        std::optional<platform::PassoPersone> &passo;
-        ~Fine() { passo.reset(); }
-    } fine{m_passo};
     m_store.LoadPeriod(cdsDichiarante, layouts::TAMM_AMMINISTRAZIONE::Tabella, m_store.Year(), 0);
     TZepStampa stampa;
     stampa.titolo = Titolo;
@@ -147,7 +142,6 @@ TZepStampa TzepRepBase::Stampa(platform::IAvanzamento *avanzamento)
     stampa.periodo = Mese > 0 ? TZepParametri::Mesi().at(Mese - 1) + QLatin1Char(' ') + QString::number(m_store.Year())
                               : QStringLiteral("anno ") + QString::number(m_store.Year());
     Blocchi(stampa);
-    m_passo->Fine();
     if (stampa.blocchi.isEmpty()) {
         TZepStampaBlocco nessuno;
         nessuno.nota = QStringLiteral("Nessuna riga da stampare per il periodo scelto.");
@@ -158,17 +152,9 @@ TZepStampa TzepRepBase::Stampa(platform::IAvanzamento *avanzamento)
 
 void TzepRepBase::Blocchi(TZepStampa &stampa)
 {
-    for (cdsDaStampare.first(); !cdsDaStampare.eof(); cdsDaStampare.next()) {
-        ProssimaPersona();
+    for (cdsDaStampare.first(); !cdsDaStampare.eof(); cdsDaStampare.next())
         if (const QList<Bookmark> righe = RighePersona(); !righe.isEmpty())
             stampa.blocchi << Persona(righe);
-    }
-}
-
-void TzepRepBase::ProssimaPersona()
-{
-    if (m_passo)
-        m_passo->Prossima(TitoloPersona());
 }
 
 // ------------------------------------------------------------------ employees
@@ -215,11 +201,9 @@ void TzepRepDip::Blocchi(TZepStampa &stampa)
         const QString matricola = cdsMatricole.fieldByName(layouts::TEMD_DIPENDENTI::Matricola).asString();
         QList<TZepStampaBlocco> persone;
         for (cdsDaStampare.first(); !cdsDaStampare.eof(); cdsDaStampare.next())
-            if (cdsDaStampare.fieldByName(layouts::TEMD_DIPENDENTI::Matricola).asString() == matricola) {
-                ProssimaPersona();
+            if (cdsDaStampare.fieldByName(layouts::TEMD_DIPENDENTI::Matricola).asString() == matricola)
                 if (const QList<Bookmark> righe = RighePersona(); !righe.isEmpty())
                     persone << Persona(righe);
-            }
         if (persone.isEmpty())
             continue;
         TZepStampaBlocco testa;

@@ -14,7 +14,6 @@
 // employee's rows show the pay variations of earlier months where the
 // current program's show the contribution, and the amounts and totals are
 // in whole euros, as the E-Mens file declares them.
-#include "Avanzamento.h"
 #include "DataSet.h"
 #include "ZepUMainState.h"
 #include "zepCStampa.h"
@@ -23,7 +22,6 @@
 #include <QSet>
 #include <QString>
 #include <QStringList>
-#include <optional>
 
 class ITovDBCds;
 
@@ -57,10 +55,8 @@ public:
     // when none is chosen.
     void Scegli(const QList<platform::Bookmark> &scelti);
     // Loads the declarant of the year and builds the print of the persons to
-    // print. Between two persons the stop of `avanzamento` (nullptr: none)
-    // is asked: a stop raises platform::EInterrotta (TZepStampa::
-    // MsgInterrotta with the persons done) and nothing is printed.
-    TZepStampa Stampa(platform::IAvanzamento *avanzamento = nullptr);
+    // print.
+    TZepStampa Stampa();
 
     // 0: "Tutti"; 1 to 12 a month of the working year.
     int Mese = 0;
@@ -83,9 +79,6 @@ protected:
     // The block of every person with rows of the chosen months, in the
     // print's order.
     virtual void Blocchi(TZepStampa &stampa);
-    // Before the current person to print (TitoloPersona) is built: the
-    // stop asked, the progress shown.
-    void ProssimaPersona();
     // The details' rows of the current person to print and month.
     QList<platform::Bookmark> RighePersona();
     // "COGNOME NOME - CODICE FISCALE" of the current person to print.
@@ -99,7 +92,6 @@ protected:
 
 private:
     QSet<QString> m_elencati;
-    std::optional<platform::PassoPersone> m_passo;
 };
 
 // "Scelta dipendenti": a person is one fiscal code under one INPS company

@@ -193,14 +193,14 @@ TZepReport::TZepReport(ITovDBCds &store, TZepDenuncia denuncia, std::unique_ptr<
 
 TZepReport::~TZepReport() = default;
 
-TZepStampa TZepReport::StampaDenuncia(IZepMainState &stato, platform::IAvanzamento *avanzamento)
+TZepStampa TZepReport::StampaDenuncia(IZepMainState &stato)
 {
     const TZepProgramma &programma = stato.Programma();
     TZepReport report(stato.Store(), programma.Denuncia,
                       programma.SezioneDenuncia ? programma.SezioneDenuncia() : nullptr);
     try {
         report.Carica(TZepParametri(stato).FilePeriodo());
-        TZepStampa stampa = report.Stampa(avanzamento);
+        TZepStampa stampa = report.Stampa();
         report.Chiudi();
         return stampa;
     } catch (...) {
@@ -239,28 +239,8 @@ void TZepReport::Chiudi()
         m_sezione->Chiudi();
 }
 
-void TZepReport::Prossima(const QString &persona)
+TZepStampa TZepReport::Stampa()
 {
-    if (m_passo)
-        m_passo->Prossima(persona);
-}
-
-TZepStampa TZepReport::Stampa(platform::IAvanzamento *avanzamento)
-{
-    int persone = m_sezione ? m_sezione->Persone() : 0;
-    for (const DataSet *ds : {&cdsDipendenti, &cdsFplsExEnpals, &cdsCollaboratori})
-        if (ds->isActive())
-            persone += ds->recordCount();
-    m_passo.emplace(avanzamento, persone, TZepStampa::MsgInterrotta);
-    struct Fine {
-        TZepReport &r;
-        ~Fine()
-        {
-            if (r.m_sezione)
-                r.m_sezione->Passo = nullptr;
-            r.m_passo.reset();
-        }
-    } fine{*this};
     TZepStampa stampa;
     stampa.titolo = Ridotta() ? TitoloStampaEMens : TitoloStampa;
     if (cdsDichiarante.isActive() && !cdsDichiarante.isEmpty()) {
@@ -276,11 +256,8 @@ TZepStampa TZepReport::Stampa(platform::IAvanzamento *avanzamento)
     SezioneDipendenti(stampa);
     SezioneCollaboratori(stampa);
     SezioneDenunciaAziendale(stampa);
-    if (m_sezione) {
-        m_sezione->Passo = &*m_passo;
+    if (m_sezione)
         m_sezione->Blocchi(stampa);
-    }
-    m_passo->Fine();
     if (primaSezione < stampa.blocchi.size())
         stampa.blocchi[primaSezione].nuovaPagina = false;
     return stampa;
@@ -391,7 +368,6 @@ void TZepReport::SezioneDipendenti(TZepStampa &stampa)
             if (testo(ds, layouts::TEMD_DIPENDENTI::Matricola) != matricola)
                 continue;
             TZepStampaBlocco b = testa(ds);
-            Prossima(b.titolo);
             b.sezione = intestazione.titolo;
             // The local-file form's file declares neither.
             if (m_denuncia != TZepDenuncia::EMensLocale)
@@ -426,7 +402,6 @@ void TZepReport::SezioneDipendenti(TZepStampa &stampa)
                     primo = false;
                 }
                 TZepStampaBlocco b = testa(*fpls);
-                Prossima(b.titolo);
                 b.sezione = titolo.titolo;
                 b.campi << qMakePair(QStringLiteral("Tipo lavoratore:"),
                                      testo(*fpls, layouts::TEFE_FPLSEXENPALS::TipoLavoratore))
@@ -500,7 +475,6 @@ void TZepReport::SezioneCollaboratori(TZepStampa &stampa)
     TZepStampaTabella t = TabellaCollaboratori();
     Currency totale, agevolazioni;
     for (ds.first(); !ds.eof(); ds.next()) {
-        Prossima(nominativo(ds));
         t.righe << QStringList{testo(ds, layouts::TEMC_COLLABORATORI::CFCollaboratore),
                                nominativo(ds),
                                testo(ds, layouts::TEMC_COLLABORATORI::TipoRapporto),

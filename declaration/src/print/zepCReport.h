@@ -17,7 +17,6 @@
 // without day strips, its amounts and totals in whole euros as the E-Mens
 // file declares them; there is no company declaration and no section of
 // the program's own.
-#include "Avanzamento.h"
 #include "DataSet.h"
 #include "ZepUMainState.h"
 #include "zepCStampa.h"
@@ -25,7 +24,6 @@
 #include <QString>
 
 #include <memory>
-#include <optional>
 
 class ITovDBCds;
 
@@ -39,13 +37,6 @@ public:
     virtual void Carica(ITovDBCds &store) = 0;
     virtual void Blocchi(TZepStampa &stampa) = 0;
     virtual void Chiudi() = 0;
-    // The persons of its blocks, for the print's progress ("n di N").
-    virtual int Persone() const { return 0; }
-
-    // The print's persons while Blocchi runs (nullptr outside): Blocchi
-    // calls its Prossima before each person, where the print's stop is
-    // asked.
-    platform::PassoPersone *Passo = nullptr;
 };
 
 class TZepReport {
@@ -78,8 +69,7 @@ public:
 
     // The print of the working month of the program, in its form, with the
     // program's own section: loaded, built, closed (also on error).
-    // `avanzamento` as for Stampa.
-    static TZepStampa StampaDenuncia(IZepMainState &stato, platform::IAvanzamento *avanzamento = nullptr);
+    static TZepStampa StampaDenuncia(IZepMainState &stato);
 
     // Loads every dataset of the print's form: the declarant (month 0 of
     // the store's year), the working-period file `filePeriodo`, then the
@@ -89,12 +79,8 @@ public:
     void Carica(const QString &filePeriodo);
     // Closes every dataset.
     void Chiudi();
-    // The print of the loaded datasets. Between two persons (employees,
-    // performing-arts workers, collaborators, the section's persons) the
-    // stop of `avanzamento` (nullptr: none) is asked: a stop raises
-    // platform::EInterrotta (TZepStampa::MsgInterrotta with the persons
-    // done) and nothing is printed.
-    TZepStampa Stampa(platform::IAvanzamento *avanzamento = nullptr);
+    // The print of the loaded datasets.
+    TZepStampa Stampa();
     // Whether this is the earlier programs' reduced form.
     bool Ridotta() const { return m_denuncia != TZepDenuncia::UniEmens; }
 
@@ -110,11 +96,8 @@ private:
     void SezioneDipendenti(TZepStampa &stampa);
     void SezioneCollaboratori(TZepStampa &stampa);
     void SezioneDenunciaAziendale(TZepStampa &stampa);
-    // Before a person's block (the stop asked, the progress shown).
-    void Prossima(const QString &persona);
 
     ITovDBCds &m_store;
     TZepDenuncia m_denuncia;
     std::unique_ptr<IZepSezioneDenuncia> m_sezione;
-    std::optional<platform::PassoPersone> m_passo;
 };

@@ -15,9 +15,6 @@ QString TZepStampa::Stampato() const
     return QStringLiteral("Stampato il ") + data.toString(QStringLiteral("dd/MM/yyyy"));
 }
 
-const QString TZepStampa::MsgInterrotta = QStringLiteral(
-    "Stampa interrotta dall'utente.\nPersone elaborate: %1 su %2.\nLa stampa non è stata mostrata.");
-
 QString TZepStampaBlocco::Segue(const QString &titolo)
 {
     return titolo + QStringLiteral(" (segue)");

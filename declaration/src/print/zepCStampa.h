@@ -70,10 +70,6 @@ struct TZepStampa {
     QString Stampato() const;
     // Every text of the print, in order (the tests read a print through it).
     QString Testo() const;
-
-    // A print stopped by the user between two persons (the window's
-    // "Interrompi"; %1 the persons done, %2 of how many): nothing is shown.
-    static const QString MsgInterrotta;
 };
 
 // The prints show each kind of figure in one form: amounts as ZepImporto

@@ -7,7 +7,6 @@
 #include "Field.h"
 #include "FormRegistry.h"
 #include "Services.h"
-#include "StopWindow.h"
 #include "UqMessages.h"
 #include "WindowGeometry.h"
 #include "ZepCEtichette.h"
@@ -185,15 +184,7 @@ void TfmZepFileBase::Log(const QString &riga)
 void TfmZepFileBase::buCreaClick()
 {
     meCrea->clear();
-    // The persons' progress, with "Interrompi", once the file is chosen.
-    platform::StopWindow avanzamento(windowTitle(), this);
-    TZepFileBase &scrittore = Scrittore();
-    scrittore.SetAvanzamento(&avanzamento);
-    struct Fine {
-        TZepFileBase &scrittore;
-        ~Fine() { scrittore.SetAvanzamento(nullptr); }
-    } fine{scrittore};
-    const bool creato = scrittore.CreaFile(
+    const bool creato = Scrittore().CreaFile(
         [this](const QString &cartella, const QString &nome) { return ScegliFile(cartella, nome); });
     if (!creato)
         return;

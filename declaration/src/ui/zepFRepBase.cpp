@@ -3,7 +3,6 @@
 #include "DataSetModel.h"
 #include "Field.h"
 #include "Services.h"
-#include "StopWindow.h"
 #include "UqMessages.h"
 #include "zepCRepBase.h"
 #include "zepCStampa.h"
@@ -90,14 +89,9 @@ bool TfmzepRepBase::CanClose(int result)
         {
             platform::WaitCursor attesa;
             m_logica->Scegli(scelti);
-            platform::StopWindow avanzamento(windowTitle(), this);
-            stampa = m_logica->Stampa(&avanzamento);
+            stampa = m_logica->Stampa();
         }
         TfmZepReport::Anteprima(stampa, this);
-    } catch (const platform::EInterrotta &e) {
-        // Stopped: nothing shown, the choice stays open.
-        UqMessageBox(e.message(), {}, platform::Ok, platform::MessageType::Warning);
-        return false;
     } catch (const std::exception &e) {
         UqShowException(e);
         return false;

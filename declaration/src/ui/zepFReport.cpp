@@ -1,7 +1,6 @@
 #include "zepFReport.h"
 
 #include "Services.h"
-#include "StopWindow.h"
 #include "UqMessages.h"
 #include "WindowGeometry.h"
 #include "ZepUMainState.h"
@@ -25,17 +24,12 @@ void TfmZepReport::Stampa()
 {
     try {
         TZepStampa stampa;
-        // Over the window the command was chosen in.
-        QWidget *sopra = parentWidget() ? parentWidget() : QApplication::activeWindow();
         {
             platform::WaitCursor attesa;
-            platform::StopWindow avanzamento(windowTitle(), sopra);
-            stampa = TZepReport::StampaDenuncia(IZepMainState::Require(this), &avanzamento);
+            stampa = TZepReport::StampaDenuncia(IZepMainState::Require(this));
         }
-        Anteprima(stampa, sopra);
-    } catch (const platform::EInterrotta &e) {
-        // Stopped: nothing shown.
-        UqMessageBox(e.message(), {}, platform::Ok, platform::MessageType::Warning);
+        // Over the window the command was chosen in.
+        Anteprima(stampa, parentWidget() ? parentWidget() : QApplication::activeWindow());
     } catch (const std::exception &e) {
         UqShowException(e);
     }

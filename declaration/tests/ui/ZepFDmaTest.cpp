@@ -313,6 +313,10 @@ TEST_F(ZepFinestraDma, PayingEntitiesNeedTheirRowAndKeepThePageWhilePending)
     e0->pcQuadro->setCurrentIndex(0);
     EXPECT_EQ(e0->pcQuadro->currentWidget(), e0->tsVersanti);
     EXPECT_EQ(Messaggi(), QStringList({TZepDma::MsgSalvarePrimaDiCambiarePagina}));
+    // A warning with OK.
+    EXPECT_EQ(services->messages().last().type, platform::MessageType::Warning);
+    EXPECT_EQ(services->messages().last().caption, QString());
+    EXPECT_EQ(services->messages().last().buttons, platform::Ok);
     ev->acPost->trigger();
     EXPECT_EQ(Messaggi().last(), TZepDma::MsgTuttiICampi);
     ev->cdsMain.cancel();

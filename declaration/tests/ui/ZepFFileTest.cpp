@@ -15,9 +15,9 @@
 #include "DBControls.h"
 #include "DataSetModel.h"
 #include "Field.h"
-#include "StopWindow.h"
 #include "UqMDIMain.h"
 
+#include <QApplication>
 #include <QDomDocument>
 #include <QFileDialog>
 #include <QGroupBox>
@@ -94,18 +94,24 @@ TEST_F(FinestraFileTest, ThePagesInTurnAndTheFileCreatedOnce)
     TfmZepFile w;
     w.show();
     EXPECT_EQ(w.windowTitle(), QStringLiteral("Generazione file telematico"));
-    EXPECT_EQ(w.laLegenda->text(),
-              QStringLiteral(
-                  "D: Dipendenti (INPS) - C:  Collaboratori (INPS) - E: Ex DMA (INPDAP) - F: Fpls (ex ENPALS)"));
     EXPECT_EQ(Pagina(w), QStringLiteral("tsDipColl"));
-    // The legend once, with the list whose kinds it names.
+    // Two legends on the first page, set apart: the page's own above its
+    // list in plain text, the window's in bold below, on every page.
     const auto legende = [&] {
-        int n = 0;
+        QStringList out;
         for (const QLabel *l : w.findChildren<QLabel *>())
-            n += l->isVisible() && l->text().startsWith(QStringLiteral("D: Dipendenti"));
-        return n;
+            if (l->isVisible() && l->text().startsWith(QStringLiteral("D: Dipendenti")))
+                out << (l->font().bold() ? QStringLiteral("bold: ") : QString()) + l->text();
+        out.sort();
+        return out;
     };
-    EXPECT_EQ(legende(), 1);
+    const QString finestra = QStringLiteral(
+        "bold: D: Dipendenti (INPS) - C:  Collaboratori (INPS) - E: Ex DMA (INPDAP) - F: Fpls (ex ENPALS)");
+    EXPECT_EQ(legende(),
+              QStringList(
+                  {QStringLiteral("D: Dipendenti (INPS) - C:  Collaboratori (INPS) - E: Ex DMA (INPDAP)"), finestra}));
+    EXPECT_LT(w.laLegendaPrenota->mapTo(&w, QPoint()).y(), w.grPrenota->mapTo(&w, QPoint()).y());
+    EXPECT_GT(w.laLegenda->mapTo(&w, QPoint()).y(), w.grPrenota->mapTo(&w, QPoint()).y());
     EXPECT_TRUE(w.rbTutti->isChecked());
     EXPECT_FALSE(w.grPrenota->isEnabled());
     EXPECT_EQ(w.grPrenotaModel->rowCount(), 3);
@@ -116,7 +122,7 @@ TEST_F(FinestraFileTest, ThePagesInTurnAndTheFileCreatedOnce)
     // INPDAP box.
     w.buNext->click();
     EXPECT_EQ(Pagina(w), QStringLiteral("tsDenAz"));
-    EXPECT_EQ(legende(), 0);
+    EXPECT_EQ(legende(), QStringList{finestra});
     TfrZepDenunciaAziendale *fr = w.frZepDenunciaAziendale1;
     EXPECT_EQ(fr->grModel->rowCount(), 2);
     EXPECT_EQ(
@@ -140,6 +146,7 @@ TEST_F(FinestraFileTest, ThePagesInTurnAndTheFileCreatedOnce)
     EXPECT_EQ(fr->edSommaACredito->text(), QStringLiteral("80,5"));
     w.buNext->click();
     EXPECT_EQ(Pagina(w), QStringLiteral("tsCrea"));
+    EXPECT_EQ(legende(), QStringList{finestra});
     EXPECT_EQ(Aziendale(), (QStringList{"1234567890 80.5", "7654321098 "}));
 
     Salva(QStringLiteral("uniEMens2024-03.Xml"));
@@ -269,10 +276,10 @@ TEST_F(FinestraFileTest, ACancelledSaveDialogIsAnErrorAndTheButtonStays)
     EXPECT_EQ(services->dialogs().at(0).className, QStringLiteral("QFileDialog"));
 }
 
-// "Interrompi" while the file is written: the progress window, modal to the
-// program and holding the focus, sees the click between two persons; no
-// file is written, the count is said and the file can be made again.
-TEST_F(FinestraFileTest, TheClickOnInterrompiIsSeenWhileTheFileIsWritten)
+// No stop control while the file is written: as each line of the log is
+// written no other window shows and no button is "Interrompi", nothing the
+// user does is asked for, and every person goes into the file.
+TEST_F(FinestraFileTest, TheFileIsWrittenWholeWithNoStopControl)
 {
     Dipendente(dipendente("BNCMRA85M41F205D", "BIANCHI", "MARIA"));
     Dipendente(dipendente("SPSLCU90A01F839P", "ESPOSITO", "LUCA", "7654321098"));
@@ -282,34 +289,24 @@ TEST_F(FinestraFileTest, TheClickOnInterrompiIsSeenWhileTheFileIsWritten)
     w.buNext->click();
     w.buNext->click();
     Salva(QStringLiteral("uniEMens2024-03.Xml"));
-    bool cliccato = false;
-    services->onUserInput([&] {
-        auto *fermo = w.findChild<platform::StopWindow *>();
-        ASSERT_NE(fermo, nullptr);
-        EXPECT_TRUE(fermo->isVisible());
-        EXPECT_TRUE(fermo->isModal());
-        EXPECT_EQ(fermo->focusWidget(), fermo->buStop) << "Space stops too";
-        EXPECT_EQ(fermo->windowTitle(), w.windowTitle());
-        if (fermo->laProgress->text().endsWith(QStringLiteral("(2 di 3)")) && !std::exchange(cliccato, true))
-            QTest::mouseClick(fermo->buStop, Qt::LeftButton);
+    int righe = 0;
+    QObject::connect(w.meCrea, &QPlainTextEdit::textChanged, &w, [&] {
+        ++righe;
+        for (const QWidget *t : QApplication::topLevelWidgets())
+            EXPECT_FALSE(t != &w && t->isVisible()) << t->metaObject()->className();
+        for (const QPushButton *b : w.findChildren<QPushButton *>())
+            EXPECT_NE(b->text(), QStringLiteral("Interrompi"));
     });
+    services->onUserInput([] { ADD_FAILURE() << "the user's input asked while the file is written"; });
     w.buCrea->click();
     services->onUserInput(nullptr);
-    EXPECT_TRUE(cliccato);
-    const QString detto = TZepFile::MsgInterrotta.arg(2).arg(3);
-    EXPECT_EQ(services->messageTexts().last(), detto);
-    EXPECT_TRUE(w.meCrea->toPlainText().endsWith(detto));
-    EXPECT_FALSE(QFileInfo::exists(Denunce() + QStringLiteral("/uniEMens2024-03.Xml")));
-    EXPECT_EQ(w.findChild<platform::StopWindow *>(), nullptr);
-    EXPECT_TRUE(w.buCrea->isEnabled());
-    EXPECT_FALSE(w.buOk->isEnabled());
-
-    // Not stopped: every person, and the file.
-    services->clear();
-    Salva(QStringLiteral("uniEMens2024-03.Xml"));
-    w.buCrea->click();
+    EXPECT_GT(righe, 3);
     EXPECT_EQ(services->messageTexts(), QStringList{"Operazione terminata con successo."});
-    EXPECT_TRUE(QFileInfo::exists(Denunce() + QStringLiteral("/uniEMens2024-03.Xml")));
+    QFile scritto(Denunce() + QStringLiteral("/uniEMens2024-03.Xml"));
+    ASSERT_TRUE(scritto.open(QIODevice::ReadOnly));
+    const QByteArray xml = scritto.readAll();
+    for (const char *cf : {"BNCMRA85M41F205D", "SPSLCU90A01F839P", "BRNLGU70A01H501R"})
+        EXPECT_TRUE(xml.contains(cf)) << cf;
 }
 
 TEST_F(FinestraFileTest, AmountBoxesTakeDigitsSeparatorsAndEditingKeys)

@@ -57,7 +57,15 @@ QStringList titoli(const TZepStampa &s)
 
 } // namespace
 
-class ZepFinestreStampa : public DatiDenunciaTest {};
+// No stop control in a print: nothing the user does is asked for while a
+// print is made.
+class ZepFinestreStampa : public DatiDenunciaTest {
+protected:
+    ZepFinestreStampa()
+    {
+        services->onUserInput([] { ADD_FAILURE() << "the user's input asked while a print is made"; });
+    }
+};
 
 TEST_F(ZepFinestreStampa, TheChosenPersonsAndMonthArePrintedEveryPersonWithoutAChoice)
 {

@@ -3,7 +3,6 @@
 // the earlier program; its refusals, log lines and person choice; the rows
 // checked before anything is written, each program on its own store (zepdb
 // a real embedded archive, zep a year folder's files).
-#include "AvanzamentoRegistrato.h"
 #include "Emens/ZepCFile.h"
 #include "ZepCCdsLocale.h"
 #include "ZepCKax.h"
@@ -259,34 +258,6 @@ TEST_P(EmensFileTest, RefusalsNameTheFieldAndThePerson)
                + "NERI GIUSEPPE - CF: NREGPP60D04L219J\n***  Campo \"Aliquota\": 12000 non è una percentuale in "
                  "centesimi: da 0 a 10000 (50% = 5000)")
                   .toStdString());
-}
-
-// "Interrompi": the stop asked before each person, the collaborators named
-// as they are written; a stop writes no file and says how many were done.
-TEST_P(EmensFileTest, AStopBetweenTwoPersonsWritesNoFile)
-{
-    emens::TZepFile file(store, GetParam(), &registro);
-    file.CaricaTabelle();
-    const int persone = file.cdsDip.recordCount() + file.cdsColl.recordCount();
-    QTemporaryDir uscita;
-    const auto crea = [&] {
-        return file.CreaFile([&](const QString &, const QString &nome) { return uscita.filePath(nome); });
-    };
-    AvanzamentoRegistrato tutti;
-    file.SetAvanzamento(&tutti);
-    EXPECT_TRUE(crea());
-    EXPECT_EQ(tutti.persone.size(), persone);
-    EXPECT_TRUE(tutti.persone.last().startsWith(QStringLiteral("NERI GIUSEPPE"))) << tutti.persone.last().toStdString();
-    QFile::remove(uscita.filePath(emens::TZepFile::NomeFileDefault()));
-
-    AvanzamentoRegistrato fermo;
-    fermo.dopo = 2;
-    file.SetAvanzamento(&fermo);
-    EXPECT_FALSE(crea());
-    EXPECT_FALSE(QFile::exists(uscita.filePath(emens::TZepFile::NomeFileDefault())));
-    EXPECT_EQ(fermo.persone.size(), 2);
-    EXPECT_EQ(services->messages().last().text, emens::TZepFile::MsgInterrotta.arg(2).arg(persone));
-    file.SetAvanzamento(nullptr);
 }
 
 TEST_P(EmensFileTest, TheChoiceKeepsExactlyTheRowsSelected)

@@ -4,7 +4,6 @@
 // where the tree does not allow it) and against the values prescribed; the
 // messages that stop a generation; the person selection; the run of "Crea
 // file telematico" with its questions; the configuration.
-#include "AvanzamentoRegistrato.h"
 #include "ZepDocumentoSupport.h"
 #include "ZepFileSupport.h"
 
@@ -606,67 +605,6 @@ TEST_F(GeneraTest, CreatingTheFileAsksAndReports)
     EXPECT_EQ(TZepFile::CartellaDefault(),
               QDir::homePath() + QStringLiteral("/INPS/INPS uniEMens individuale/Denunce"));
     if (!programmi.isNull())
-        qputenv("ProgramFiles", programmi);
-}
-
-// "Interrompi" during "Crea file telematico": the stop is asked before
-// each person and once after the last; a stop after N persons writes no
-// file (the previous one stays as it was) and says N; a run not stopped
-// shows every person and writes the file.
-TEST_F(GeneraTest, AStopBetweenTwoPersonsWritesNoFileAndSaysHowManyWereDone)
-{
-    Dipendente(dipendente("BNCMRA85M41F205D", "BIANCHI", "MARIA"));
-    Dipendente(dipendente("SPSLCU90A01F839P", "ESPOSITO", "LUCA", "7654321098"));
-    Fpls(iscrittoFpls("VRDGPP80A01H501U", "VERDI", "GIUSEPPE"));
-    Collaboratore(collaboratore("BRNLGU70A01H501R", "BRUNO", "LUIGI"));
-    Collaboratore(collaboratore("CNTNNA82B41H501G", "CONTI", "ANNA"));
-    file.CaricaTabelle();
-    file.RicalcolaDenunciaAziendale();
-    file.CaricaTabelle();
-    const QByteArray programmi = qgetenv("ProgramFiles");
-    qputenv("ProgramFiles", cartella.filePath(QStringLiteral("Programmi")).toUtf8());
-    const QString scelta = cartella.filePath(QStringLiteral("uniEMens.Xml"));
-    {
-        QFile f(scelta);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write("precedente");
-    }
-    AvanzamentoRegistrato avanzamento;
-    // The messages shown when the progress is told the persons are over: a
-    // window hides it before the closing message.
-    qsizetype messaggiAlTermine = -1;
-    file.SetAvanzamento(&avanzamento);
-    for (const int dopo : {0, 2, 5}) {
-        SCOPED_TRACE(dopo);
-        avanzamento = {};
-        avanzamento.dopo = dopo;
-        avanzamento.alTermine = [&] { messaggiAlTermine = services->messages().size(); };
-        services->clear();
-        services->replyToMessages({platform::Yes});
-        registro.righe.clear();
-        EXPECT_FALSE(file.CreaFile([&](const QString &, const QString &) { return scelta; }));
-        EXPECT_EQ(Scritto(), QByteArray("precedente"));
-        EXPECT_EQ(avanzamento.persone.size(), dopo);
-        const QString detto = TZepFile::MsgInterrotta.arg(dopo).arg(5);
-        EXPECT_TRUE(detto.contains(QStringLiteral("Persone elaborate: %1 su 5.").arg(dopo)));
-        EXPECT_EQ(services->messageTexts().last(), detto);
-        EXPECT_EQ(services->messages().last().type, platform::MessageType::Warning);
-        EXPECT_EQ(registro.righe.last(), detto);
-        EXPECT_EQ(messaggiAlTermine, 1) << "after the question, before the end's message";
-    }
-    avanzamento = {};
-    services->clear();
-    services->replyToMessages({platform::Yes});
-    EXPECT_TRUE(file.CreaFile([&](const QString &, const QString &) { return scelta; }));
-    EXPECT_TRUE(Scritto().startsWith("<?xml"));
-    EXPECT_EQ(avanzamento.richieste, 6);
-    ASSERT_EQ(avanzamento.persone.size(), 5);
-    EXPECT_EQ(avanzamento.persone.first(), QStringLiteral("BIANCHI MARIA - CF: BNCMRA85M41F205D (1 di 5)"));
-    EXPECT_EQ(avanzamento.persone.last(), QStringLiteral("CONTI ANNA - CF: CNTNNA82B41H501G (5 di 5)"));
-    file.SetAvanzamento(nullptr);
-    if (programmi.isNull())
-        qunsetenv("ProgramFiles");
-    else
         qputenv("ProgramFiles", programmi);
 }
 

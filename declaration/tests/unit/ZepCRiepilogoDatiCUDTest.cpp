@@ -1,7 +1,6 @@
 // The CUD summary's data without a display: one person per fiscal code with
 // its earliest month, the persons chosen, the reference years and the
 // sections of each person under the year its period ends in.
-#include "AvanzamentoRegistrato.h"
 #include "ZepCRiepilogoDatiCUD.h"
 
 #include "Field.h"
@@ -122,12 +121,4 @@ TEST(ZepRiepilogoDatiCUD, PersonsOnceWithTheirEarliestMonthAndSectionsUnderTheYe
         }
         EXPECT_EQ(righe, c.righe);
     }
-
-    // "Interrompi" after the first person: nothing printed, the count said.
-    cud.Scegli({});
-    AvanzamentoRegistrato fermo;
-    fermo.dopo = 1;
-    EXPECT_EQ(AvanzamentoRegistrato::Interruzione([&] { cud.Stampa(&fermo); }),
-              TZepStampa::MsgInterrotta.arg(1).arg(2));
-    EXPECT_EQ(fermo.persone, QStringList{QStringLiteral("BIANCHI BRUNO - BNCBRN70A01H501Y (1 di 2)")});
 }

@@ -44,7 +44,6 @@ public:
     QStringList domande;
     QList<bool> risposte;
     QStringList avanzamento;
-    int stopDopo = -1; // persons after which a stop is asked (-1 never)
 
     void Messaggio(const QString &testo, platform::MessageType, const QString & = {}) override { messaggi << testo; }
     bool Domanda(const QString &testo) override
@@ -53,7 +52,6 @@ public:
         return risposte.isEmpty() ? false : risposte.takeFirst();
     }
     void Avanzamento(const QString &testo, int, int) override { avanzamento << testo; }
-    bool StopRichiesto() override { return stopDopo >= 0 && avanzamento.size() >= stopDopo; }
 };
 
 // The payroll's registry row of the person with the fiscal code given

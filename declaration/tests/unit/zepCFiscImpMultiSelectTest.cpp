@@ -1,8 +1,8 @@
 // The per-person import loop under the declaration import base, on a real
 // embedded payroll archive (the demo archive of March 2024) with the
 // declaration tables kept by the store: the selection and its order, the
-// replace choice, a person failing in the middle of a run, the stop between
-// persons, the declarant, and the faults a run must report instead of
+// replace choice, a person failing in the middle of a run, the run over the
+// whole list, the declarant, and the faults a run must report instead of
 // passing over.
 #include "zepCFiscImpMultiSelect.h"
 
@@ -304,18 +304,27 @@ TEST_F(ZepFiscImport, APersonFailingInTheMiddleLeavesTheArchiveAndTheTablesInMem
     EXPECT_FALSE(tdb.db().inTransaction());
 }
 
-TEST_F(ZepFiscImport, AStopBetweenPersonsEndsAfterTheCurrentOneAndSaysHowManyWereImported)
+// The loop has no stop control: a user who would give up at any moment is
+// asked nothing between persons (only a wait for another workstation
+// asks), and the run goes over the whole key list.
+TEST_F(ZepFiscImport, TheLoopRunsOverTheWholeKeyListAskingNothingBetweenPersons)
 {
+    struct Rinuncia : Notifica {
+        int chiesto = 0;
+        bool RinunciaAttesa() override
+        {
+            ++chiesto;
+            return true;
+        }
+    } rinuncia;
+    imp.SetNotifica(&rinuncia);
     ASSERT_TRUE(imp.Prepara());
-    notifica.stopDopo = 3;
     const TwunFiscImpMultiSelect::Esito esito = imp.Importa();
-    EXPECT_TRUE(esito.interrotto);
-    EXPECT_EQ(imp.passi.size(), 3);
-    EXPECT_EQ(archiviate().size(), esito.importati);
-    EXPECT_EQ(notifica.messaggi.mid(notifica.messaggi.size() - 2),
-              QStringList({QStringLiteral("Importazione interrotta dall'utente.\r\nDipendenti importati: %1 su 11.")
-                               .arg(esito.importati),
-                           "Fine operazione"}));
+    EXPECT_FALSE(esito.interrotto);
+    EXPECT_EQ(imp.passi.size(), 11);
+    EXPECT_EQ(rinuncia.avanzamento.size(), 11);
+    EXPECT_EQ(rinuncia.chiesto, 0);
+    EXPECT_TRUE(rinuncia.messaggi.last().startsWith("Fine operazione")) << rinuncia.messaggi.last().toStdString();
     EXPECT_EQ(services->waitCursorDepth(), 0);
 }
 

@@ -1,7 +1,6 @@
 // The prints' data without a display: the declaration print's day strips,
 // sections and totals, and the print dialogs' choice list, selection and
 // month filter, over tables kept in a real archive.
-#include "AvanzamentoRegistrato.h"
 #include "ZepDatiDenunciaSupport.h"
 
 #include "Field.h"
@@ -187,18 +186,6 @@ TEST_F(ZepStampe, TheDeclarationPrintsEachPersonWithItsOwnRowsAndTheSumsAsTotals
     ASSERT_EQ(coll.righe.size(), 2);
     EXPECT_EQ(coll.righe.at(0).at(1), QStringLiteral("D'ANGELO LUCA"));
     EXPECT_EQ(coll.totali.at(7), QStringLiteral("2.000,50"));
-
-    // "Interrompi": every person counted, the employees, the performing-arts
-    // worker and the collaborators; a stop says how many were done.
-    AvanzamentoRegistrato tutti;
-    report.Stampa(&tutti);
-    EXPECT_EQ(tutti.persone.size(), 6);
-    EXPECT_EQ(tutti.persone.value(2), QStringLiteral("FERRI IDA - FFFFFF00A01H501F (3 di 6)"));
-    EXPECT_EQ(tutti.persone.value(5), QStringLiteral("ESPOSITO LUCA (6 di 6)"));
-    AvanzamentoRegistrato fermo;
-    fermo.dopo = 4;
-    EXPECT_EQ(AvanzamentoRegistrato::Interruzione([&] { report.Stampa(&fermo); }),
-              TZepStampa::MsgInterrotta.arg(4).arg(6));
     report.Chiudi();
 }
 
@@ -286,31 +273,6 @@ TEST_F(ZepStampe, ThePrintDialogsListEachPersonOnceAndPrintTheChosenOnesByMonth)
     EXPECT_EQ(b->tabelle.at(0).righe.size(), 2);
     EXPECT_EQ(b->tabelle.at(0).totali.at(6), QStringLiteral("1.300,00"));
     EXPECT_EQ(s.periodo, QStringLiteral("marzo 2024"));
-}
-
-// "Interrompi" during a print: the stop is asked before each person and
-// once after the last; a stop raises with the persons done, and nothing is
-// printed.
-TEST_F(ZepStampe, APrintStoppedBetweenTwoPersonsSaysHowManyWereDone)
-{
-    Periodo(QStringLiteral("2024"), QStringLiteral("01"));
-    Dipendente("AAAAAA00A01H501A", "O'BRIEN", "M1", "100", "10");
-    Dipendente("BBBBBB00A01H501B", "BIANCHI", "M1", "200", "20");
-    Dipendente("CCCCCC00A01H501C", "CONTI", "M2", "300", "30");
-    TzepRepDip dip(store, TZepDenuncia::UniEmens);
-    dip.Carica();
-    dip.Scegli({});
-    for (const int dopo : {0, 2, 3}) {
-        SCOPED_TRACE(dopo);
-        AvanzamentoRegistrato fermo;
-        fermo.dopo = dopo;
-        EXPECT_EQ(AvanzamentoRegistrato::Interruzione([&] { dip.Stampa(&fermo); }),
-                  TZepStampa::MsgInterrotta.arg(dopo).arg(3));
-        EXPECT_EQ(fermo.persone.size(), dopo);
-    }
-    AvanzamentoRegistrato fermo;
-    EXPECT_EQ(dip.Stampa(&fermo).blocchi.size(), 5);
-    EXPECT_EQ(fermo.persone.last(), QStringLiteral("CONTI ANNA - CCCCCC00A01H501C (3 di 3)"));
 }
 
 // The earlier programs' reduced declaration and lists over the same tables:

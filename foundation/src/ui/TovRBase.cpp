@@ -173,7 +173,8 @@ void TfrTovBase::cdsMainBeforePost(DataSet &)
 {
     if (m_postAllowed)
         return;
-    UqShowError(PostRefused);
+    // The application's message box: no title, no icon, OK.
+    UqMessageBox(PostRefused, QString(), platform::Ok);
     throw platform::EAbort();
 }
 

@@ -126,9 +126,9 @@ TEST(TfrTovBase, MovingWhileEditingIsRefusedAndTheEditStays)
     frame.acNext->trigger();
     ASSERT_EQ(services->messages().size(), 1);
     EXPECT_EQ(services->messages().at(0).text, "Salvare prima di cambiare modello.");
-    // Shown as every refusal is: the error box's caption and icon.
-    EXPECT_EQ(services->messages().at(0).caption, "Errore");
-    EXPECT_EQ(services->messages().at(0).type, MessageType::Error);
+    // The application's message box: an empty title, no icon, OK.
+    EXPECT_EQ(services->messages().at(0).caption, "");
+    EXPECT_EQ(services->messages().at(0).type, MessageType::Plain);
     EXPECT_EQ(services->messages().at(0).buttons, Ok);
     EXPECT_EQ(frame.cdsMain.state(), DataSetState::Edit);
     EXPECT_EQ(frame.cdsMain.recNo(), 1);

@@ -81,6 +81,11 @@ QString primaRiga(const std::exception &errore)
 
 IwunNotificaImport::~IwunNotificaImport() = default;
 
+bool IwunNotificaImport::RinunciaAttesa()
+{
+    return false;
+}
+
 void TwunNotificaServizi::Messaggio(const QString &testo, MessageType tipo, const QString &titolo)
 {
     UqMessageBox(testo, titolo, platform::Ok, tipo);
@@ -92,11 +97,6 @@ bool TwunNotificaServizi::Domanda(const QString &testo)
 }
 
 void TwunNotificaServizi::Avanzamento(const QString &, int, int) {}
-
-bool TwunNotificaServizi::StopRichiesto()
-{
-    return false;
-}
 
 // ---------------------------------------------------------------- snapshots
 
@@ -230,17 +230,12 @@ TwunFiscImpMultiSelect::Esito TwunFiscImpMultiSelect::Importa(const QList<Bookma
     // A termination signal is seen between two persons, and before a
     // person's commit (the person then rolled back).
     const platform::LongOperation inCorso;
-    bool fermato = false;
     for (int i = 0; i < chiavi.size(); ++i) {
         if (platform::TerminationSignals::Requested())
             break;
         if (periodo && !periodo->Rinnova()) {
             esito.interrotto = true;
             Notifica().Messaggio(periodo->MsgPerso(), MessageType::Error);
-            break;
-        }
-        if (i > 0 && Notifica().StopRichiesto()) {
-            fermato = true;
             break;
         }
         if (!VaiAllaRiga(righe, chiavi.at(i))) {
@@ -282,13 +277,6 @@ TwunFiscImpMultiSelect::Esito TwunFiscImpMultiSelect::Importa(const QList<Bookma
                 .arg(esito.importati)
                 .arg(esito.totale),
             MessageType::Warning);
-    } else if (fermato) {
-        esito.interrotto = true;
-        Notifica().Messaggio(QStringLiteral("Importazione interrotta dall'utente.%1Dipendenti importati: %2 su %3.")
-                                 .arg(CrLf)
-                                 .arg(esito.importati)
-                                 .arg(esito.totale),
-                             MessageType::Information);
     }
     esito.nonImportati = m_nonImportati;
     FineOperazione();
@@ -471,13 +459,13 @@ QString TwunFiscImpMultiSelect::TestoFuoriLimite(const QString &persona) const
 
 bool TwunFiscImpMultiSelect::AttendiPeriodo(TTovDBCdsImportazione &periodo)
 {
-    const QString attesa = QStringLiteral("In attesa che l'altra postazione finisca di importare %1 (\"Interrompi\" "
+    const QString attesa = QStringLiteral("In attesa che l'altra postazione finisca di importare %1 (\"Annulla\" "
                                           "per rinunciare)")
                                .arg(periodo.Periodo());
     const auto avviso = [this](const QString &testo) { Notifica().Messaggio(testo, MessageType::Warning); };
     const auto fermare = [&] {
         Notifica().Avanzamento(attesa, 0, 0);
-        return platform::TerminationSignals::Requested() || Notifica().StopRichiesto();
+        return platform::TerminationSignals::Requested() || Notifica().RinunciaAttesa();
     };
     if (periodo.Attendi(avviso, fermare))
         return true;

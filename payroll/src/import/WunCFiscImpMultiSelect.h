@@ -15,7 +15,9 @@
 //         imp.Importa(righeScelte);              // the loop (OK)
 //
 // and learns what to show through the notifier (IwunNotificaImport):
-// messages, questions, the progress of the loop and the stop request.
+// messages, questions, the progress of the loop and, while another
+// workstation holds the period, whether to give up waiting. The loop has no
+// stop: it runs over the whole key list.
 //
 // The virtual operations a derived import overrides, in the order the loop
 // meets them (see each for its contract):
@@ -67,12 +69,11 @@ class TTovDBCdsImportazione;
 class TUqQueryCollection;
 
 // What the loop has to show and ask. The window implements it with its
-// progress label and stop button; TwunNotificaServizi goes through the
-// platform's message services and never stops.
-// Avanzamento and StopRichiesto are those of every long operation
-// (platform::IAvanzamento): the person about to be imported, "SANACOGNOMENOME
-// (n di N)", n from 1; the stop asked between two persons ends the run after
-// the person just imported (or rolled back).
+// progress label; TwunNotificaServizi goes through the platform's message
+// services and waits as long as it takes.
+// Avanzamento is that of every long operation (platform::IAvanzamento): the
+// person about to be imported, "SANACOGNOMENOME (n di N)", n from 1; while
+// the run waits for another workstation, the wait's text with n = 0.
 class IwunNotificaImport : public platform::IAvanzamento {
 public:
     ~IwunNotificaImport() override;
@@ -81,6 +82,10 @@ public:
     virtual void Messaggio(const QString &testo, platform::MessageType tipo, const QString &titolo = {}) = 0;
     // A question with Yes and No; true for Yes.
     virtual bool Domanda(const QString &testo) = 0;
+    // Asked about once a second, only while the run waits for a period
+    // another workstation holds (before anything is imported): true gives
+    // up waiting, and the run ends having imported nothing. Base: false.
+    virtual bool RinunciaAttesa();
 };
 
 class TwunNotificaServizi : public IwunNotificaImport {
@@ -88,7 +93,6 @@ public:
     void Messaggio(const QString &testo, platform::MessageType tipo, const QString &titolo = {}) override;
     bool Domanda(const QString &testo) override;
     void Avanzamento(const QString &testo, int n, int totale) override;
-    bool StopRichiesto() override;
 };
 
 class TwunFiscImpMultiSelect : public TwunAnaMultiSelect {
@@ -120,7 +124,7 @@ public:
     // \"%1\" non valido" and "codice fiscale %1 anche di %2".
     static const QString MotivoCodiceFiscaleNonValido;
     static const QString MotivoCodiceFiscaleCondiviso;
-    // The end of a run stopped by what is no person's fault: "L'importazione
+    // The end of a run ended by what is no person's fault: "L'importazione
     // è stata interrotta."
     static const QString MsgInterrotta;
 
@@ -131,7 +135,7 @@ public:
         int saltati = 0;         // committed without rows: their rows there already, not replaced
         int esclusi = 0;         // paid, committed without rows all the same: no fiscal code
         int falliti = 0;         // rolled back with their message, or not found in the list
-        bool interrotto = false; // stopped by the user, or a transaction could not start
+        bool interrotto = false; // ended early: a signal, the period not taken or lost, the archive
         // "SURNAME NAME: reason" of each person of the run left out of the
         // month, excluded or failed, in the order met.
         QStringList nonImportati;
@@ -178,8 +182,9 @@ public:
     // Under the hourglass: PrimaDiImportare, the declarant when SOSTITUTO,
     // the key list (AggiungiSelezionato, DopoSelezione), then for each key
     // the candidate is located, the progress shown and the person imported
-    // in a transaction of its own; between two persons a stop request ends
-    // the run (saying how many were imported); then FineOperazione. A key
+    // in a transaction of its own, over the whole key list (only a
+    // termination signal ends it between two persons, saying how many were
+    // imported); then FineOperazione. A key
     // the list no longer holds is reported and skipped; a transaction that
     // cannot start is reported and ends the run (the connection is in a
     // state no later person could use either).
@@ -306,8 +311,8 @@ public:
     // anything else (renewing it between persons; taken from it meanwhile,
     // the run stops), the second for the declarant step; while another
     // workstation holds one it says so, then waits, showing it in the
-    // progress, until the period is free or the user stops (nothing
-    // imported then).
+    // progress, until the period is free or the user gives up waiting
+    // (IwunNotificaImport::RinunciaAttesa; nothing imported then).
     virtual std::unique_ptr<TTovDBCdsImportazione> ImportazionePeriodo();
     virtual std::unique_ptr<TTovDBCdsImportazione> ImportazioneDichiarante();
     // Once the period is taken: the tables a run keeps in memory are

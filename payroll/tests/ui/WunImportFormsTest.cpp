@@ -8,6 +8,7 @@
 #include "import/ui/WunFFiscImpMultiSelect.h"
 #include "import/ui/wunFMultiSelect.h"
 #include "import/ui/wunFWizard.h"
+#include "tovUDBCdsImportazione.h"
 #include "wunMParams.h"
 
 #include "DataSet.h"
@@ -197,7 +198,12 @@ public:
     using TwunFiscImpMultiSelect::TwunFiscImpMultiSelect;
     QList<int> importati;
     std::function<void()> durante;
+    bool periodo = false; // the run holds December 2024 of "zep"
     void ImportaSostituto() override {}
+    std::unique_ptr<TTovDBCdsImportazione> ImportazionePeriodo() override
+    {
+        return periodo ? std::make_unique<TTovDBCdsImportazione>(Connessione(), "zep", 2024, 12) : nullptr;
+    }
     void ImportaRiga() override
     {
         importati << xqcMultiSelect.fieldValue("IACOMID").toInt();
@@ -218,7 +224,7 @@ public:
 
 } // namespace
 
-TEST(WunFiscImpForm, AFilterClearsTheSelectionStopEndsTheRunAndOkImportsTheRowsChosenAndStaysOpen)
+TEST(WunFiscImpForm, AFilterClearsTheSelectionOkImportsTheWholeChoiceWithNoStopAndStaysOpen)
 {
     RecordingServicesScope services;
     auto tdb = payrolltest::demoArchive();
@@ -236,8 +242,8 @@ TEST(WunFiscImpForm, AFilterClearsTheSelectionStopEndsTheRunAndOkImportsTheRowsC
     services->onNextDialog([&](QDialog &d) {
         auto &f = static_cast<ImpProva &>(d);
         f.show();
-        // Active, as on a desktop: focus changes reach the buttons, and
-        // "Interrompi" losing the focus at a run's end makes OK the default.
+        // Active, as on a desktop: focus changes reach the buttons, and a
+        // button losing the focus makes OK the default.
         f.activateWindow();
         EXPECT_TRUE(QTest::qWaitForWindowActive(&f));
         const int righe = g_righe->xqcMultiSelect.recordCount();
@@ -254,30 +260,57 @@ TEST(WunFiscImpForm, AFilterClearsTheSelectionStopEndsTheRunAndOkImportsTheRowsC
         EXPECT_EQ(f.paInfo->text(), QStringLiteral("Prenotati: %1").arg(g_righe->xqcMultiSelect.recordCount()));
         f.cbICALNUBRACODE->setCurrentIndex(0);
 
-        // The user clicks "Interrompi" while the first person is imported:
-        // the click is seen between two persons (user input reaches the
-        // window only where the loop lets it through), only that one is
-        // imported, the count is said and the list stays open for the rest.
-        bool cliccato = false;
+        // No stop control: while the loop runs no button answers and none
+        // is "Interrompi"; what the user does meanwhile (let through before
+        // each person: Cancel, Esc, the window's closing) ends nothing, and
+        // the whole list is imported; the list stays open.
         g_righe->durante = [&] {
-            EXPECT_TRUE(f.buStop->isEnabled());
-            EXPECT_FALSE(f.buOk->isEnabled());
-            EXPECT_EQ(f.focusWidget(), f.buStop) << "Space stops too";
+            for (const QPushButton *b : f.findChildren<QPushButton *>()) {
+                EXPECT_FALSE(b->isVisible() && b->isEnabled()) << b->text().toStdString();
+                EXPECT_NE(b->text(), QStringLiteral("Interrompi"));
+            }
         };
+        int tentativi = 0;
         services->onUserInput([&] {
-            if (!g_righe->importati.isEmpty() && !std::exchange(cliccato, true))
-                QTest::mouseClick(f.buStop, Qt::LeftButton);
+            ++tentativi;
+            QTest::mouseClick(f.buCancel, Qt::LeftButton);
+            QTest::keyClick(&f, Qt::Key_Escape);
+            f.close();
         });
         f.buOk->click();
         services->onUserInput(nullptr);
-        EXPECT_TRUE(cliccato);
-        EXPECT_EQ(g_righe->importati.size(), 1);
-        EXPECT_EQ(services->messageTexts().filter("Importazione interrotta dall'utente.").size(), 1);
-        EXPECT_EQ(services->messageTexts().filter(QStringLiteral("Dipendenti importati: 1 su %1.").arg(righe)).size(),
-                  1);
-        EXPECT_FALSE(f.buStop->isEnabled());
+        EXPECT_EQ(tentativi, righe);
+        EXPECT_EQ(g_righe->importati.size(), righe);
+        EXPECT_EQ(services->messageTexts().last(), "Fine operazione");
         EXPECT_TRUE(f.buOk->isEnabled());
         EXPECT_TRUE(f.isVisible());
+
+        // Another workstation importing the month: the run says so and
+        // waits before any person, Cancel the one button enabled; Cancel
+        // gives up waiting, nothing is imported and the list stays open.
+        g_righe->importati.clear();
+        g_righe->durante = nullptr;
+        g_righe->periodo = true;
+        Database altra(Database::global()->settings());
+        altra.open();
+        TTovDBCdsImportazione altrove(altra, "zep", 2024, 12);
+        EXPECT_TRUE(altrove.Prendi());
+        services->onUserInput([&] {
+            EXPECT_TRUE(f.laProgress->text().startsWith("In attesa che l'altra postazione finisca di importare "
+                                                        "il mese 12/2024 (\"Annulla\" per rinunciare)"))
+                << f.laProgress->text().toStdString();
+            EXPECT_TRUE(f.buCancel->isEnabled());
+            EXPECT_FALSE(f.buOk->isEnabled());
+            QTest::mouseClick(f.buCancel, Qt::LeftButton);
+        });
+        f.buOk->click();
+        services->onUserInput(nullptr);
+        EXPECT_TRUE(g_righe->importati.isEmpty());
+        EXPECT_EQ(services->messageTexts().last(), altrove.MsgNonEseguita());
+        EXPECT_TRUE(f.isVisible());
+        EXPECT_TRUE(f.buOk->isEnabled());
+        altrove.Rilascia();
+        g_righe->periodo = false;
 
         // OK over two rows chosen, the third first: after "Fine operazione"
         // the list stays open.

@@ -402,15 +402,16 @@ TEST_F(LoopOnDemo, APersonRefusedByAConcurrentWriteIsImportedAgainUpToTheLastAtt
 
 namespace {
 
-// What the loop shows, kept; `stop` answers the stop requests.
+// What the loop shows, kept; `rinuncia` answers whether to give up waiting
+// for another workstation.
 class Notifica : public IwunNotificaImport {
 public:
     QStringList messaggi, avanzamenti;
-    std::function<bool()> stop;
+    std::function<bool()> rinuncia;
     void Messaggio(const QString &testo, MessageType, const QString &) override { messaggi << testo; }
     bool Domanda(const QString &) override { return false; }
     void Avanzamento(const QString &testo, int, int) override { avanzamenti << testo; }
-    bool StopRichiesto() override { return stop && stop(); }
+    bool RinunciaAttesa() override { return rinuncia && rinuncia(); }
 };
 
 // An error of the archive met by the first of three persons: whether it is
@@ -555,7 +556,7 @@ TEST_F(LoopOnDemo, AnAmountBeyondTheArchivesArithmeticIsNamedWithItsPerson)
 }
 
 // Another workstation importing the month: the run says who holds it and
-// waits, showing it, then imports once the other is done; or, stopped
+// waits, showing it, then imports once the other is done; or, given up
 // while waiting, imports nothing.
 TEST_F(LoopOnDemo, AMonthAnotherWorkstationImportsIsWaitedForOrGivenUp)
 {
@@ -571,7 +572,7 @@ TEST_F(LoopOnDemo, AMonthAnotherWorkstationImportsIsWaitedForOrGivenUp)
         auto altrove = std::make_unique<TTovDBCdsImportazione>(altra, "zep", 2024, 12);
         ASSERT_TRUE(altrove->Prendi());
         Notifica notifica;
-        notifica.stop = [&] {
+        notifica.rinuncia = [&] {
             if (!attende)
                 return true;
             altrove.reset(); // the other workstation is done

@@ -112,17 +112,9 @@ void TZepReportPubblico::Blocchi(TZepStampa &stampa)
     testa.nuovaPagina = true;
     stampa.blocchi << testa;
     for (d0.first(); !d0.eof(); d0.next()) {
-        TZepStampaBlocco b = Persona();
-        if (Passo)
-            Passo->Prossima(b.titolo);
-        b.sezione = testa.titolo;
-        stampa.blocchi << b;
+        stampa.blocchi << Persona();
+        stampa.blocchi.last().sezione = testa.titolo;
     }
-}
-
-int TZepReportPubblico::Persone() const
-{
-    return cdsIscritti.isActive() ? cdsIscritti.recordCount() : 0;
 }
 
 TZepStampaBlocco TZepReportPubblico::Persona()

@@ -28,8 +28,6 @@ public:
     void Carica(ITovDBCds &store) override;
     void Blocchi(TZepStampa &stampa) override;
     void Chiudi() override;
-    // The persons of the month.
-    int Persone() const override;
 
     platform::DataSet cdsIscritti; // TD0_ANAG, by surname and name
     platform::DataSet cdsE0;       // by start date

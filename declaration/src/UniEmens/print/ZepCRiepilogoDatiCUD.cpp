@@ -182,9 +182,8 @@ TZepStampaTabella TZepRiepilogoDatiCUD::Tabella(DataSet &righe, const QString &s
     return t;
 }
 
-TZepStampa TZepRiepilogoDatiCUD::Stampa(platform::IAvanzamento *avanzamento)
+TZepStampa TZepRiepilogoDatiCUD::Stampa()
 {
-    platform::PassoPersone passo(avanzamento, cdsDaStampare.recordCount(), TZepStampa::MsgInterrotta);
     TZepStampa stampa;
     stampa.titolo = Titolo;
     stampa.periodo = QStringLiteral("anno ") + QString::number(m_store.Year());
@@ -206,7 +205,6 @@ TZepStampa TZepRiepilogoDatiCUD::Stampa(platform::IAvanzamento *avanzamento)
                                  + ZepTestoCampo(cdsDaStampare, TZepDma::CampoNome))
                                     .trimmed()
                                 + QStringLiteral(" - ") + ZepTestoCampo(cdsDaStampare, TZepDma::CampoCodiceFiscale);
-        passo.Prossima(persona);
         bool primo = true;
         for (cdsAnni.first(); !cdsAnni.eof(); cdsAnni.next()) {
             TZepStampaBlocco anno;
@@ -225,6 +223,5 @@ TZepStampa TZepRiepilogoDatiCUD::Stampa(platform::IAvanzamento *avanzamento)
             stampa.blocchi << anno;
         }
     }
-    passo.Fine();
     return stampa;
 }

@@ -11,7 +11,6 @@
 // Rows are copied field by field by name, and a section row belongs to a
 // person when its fiscal code equals the person's (case aside): comparisons
 // of fields, no filter text built from the data.
-#include "Avanzamento.h"
 #include "DataSet.h"
 #include "zepCStampa.h"
 
@@ -38,11 +37,8 @@ public:
     void CaricaSezioni();
     // The reference years from the E0 and V1 rows loaded.
     void CreaAnni();
-    // The print of the persons to print. Between two persons the stop of
-    // `avanzamento` (nullptr: none) is asked: a stop raises
-    // platform::EInterrotta (TZepStampa::MsgInterrotta with the persons
-    // done) and nothing is printed.
-    TZepStampa Stampa(platform::IAvanzamento *avanzamento = nullptr);
+    // The print of the persons to print.
+    TZepStampa Stampa();
 
     // Whether a section row (E0 or V1: `sezione`) belongs to the current
     // person to print and reference year.

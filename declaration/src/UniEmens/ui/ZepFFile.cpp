@@ -10,6 +10,7 @@
 #include "FormRegistry.h"
 #include "UqMessages.h"
 
+#include <QFrame>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -23,16 +24,19 @@ using platform::DataSet;
 
 const QString TfmZepFile::Legenda = QStringLiteral(
     "D: Dipendenti (INPS) - C:  Collaboratori (INPS) - E: Ex DMA (INPDAP) - F: Fpls (ex ENPALS)");
+const QString TfmZepFile::LegendaPrenota = QStringLiteral(
+    "D: Dipendenti (INPS) - C:  Collaboratori (INPS) - E: Ex DMA (INPDAP)");
 
 TfmZepFile::TfmZepFile(QWidget *owner) : TfmZepFileBase(owner)
 {
     resize(980, 600);
     ITovDBCds &store = IZepMainState::Require(owner).Store();
 
-    // Page 0: for whom.
-    // The persons' kinds are named once, by the bottom line (the list holds
-    // performing-arts workers, "F", too), shown with the list it explains.
-    rgScelta = CreaPaginaScelta(QStringLiteral("rgScelta"), {});
+    // Page 0: for whom, headed by its own legend in the page's plain text
+    // (the bottom line, apart below a rule and in bold, names "F" too).
+    rgScelta = CreaPaginaScelta(QStringLiteral("rgScelta"), LegendaPrenota);
+    laLegendaPrenota = tsDipColl->findChild<QLabel *>(QString(), Qt::FindDirectChildrenOnly);
+    laLegendaPrenota->setObjectName(QStringLiteral("laLegendaPrenota"));
 
     // Page 1: the company declaration, saved after every post and delete.
     m_tabellaAziendale = std::make_unique<TZepTabellaDenuncia>(store, layouts::TEMA_DENAZIENDALE::Tabella);
@@ -58,6 +62,11 @@ TfmZepFile::TfmZepFile(QWidget *owner) : TfmZepFileBase(owner)
     // Page 2: the file.
     CreaPaginaCrea();
 
+    // The window's own line, on every page: below a rule, in bold.
+    auto *riga = new QFrame(paClient);
+    riga->setFrameShape(QFrame::HLine);
+    riga->setFrameShadow(QFrame::Sunken);
+    ClientLayout()->addWidget(riga);
     laLegenda = new QLabel(Legenda, paClient);
     laLegenda->setObjectName(QStringLiteral("laLegenda"));
     QFont bold = laLegenda->font();
@@ -119,7 +128,6 @@ bool TfmZepFile::PageChanging(QWidget *from, QWidget *to)
 
 void TfmZepFile::MostraPagina(QWidget *page)
 {
-    laLegenda->setVisible(page == tsDipColl);
     if (page == tsDipColl)
         tsDipCollShow();
     else if (page == tsDenAz)

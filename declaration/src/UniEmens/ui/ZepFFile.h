@@ -31,14 +31,16 @@ class TfrZepDenunciaAziendale;
 class TfmZepFile : public TfmZepFileBase {
     Q_OBJECT
 public:
-    static const QString Legenda; // "D: Dipendenti (INPS) - C:  Collaboratori (INPS) - E: ..."
+    static const QString Legenda;        // "D: Dipendenti (INPS) - C:  Collaboratori (INPS) - E: ... - F: ..."
+    static const QString LegendaPrenota; // "D: Dipendenti (INPS) - C:  Collaboratori (INPS) - E: Ex DMA (INPDAP)"
 
     explicit TfmZepFile(QWidget *owner = nullptr);
     ~TfmZepFile() override;
 
-    QLabel *laLegenda;
+    QLabel *laLegenda; // Legenda, bold, at the bottom of every page
     // Page 0 (tsDipColl, rbTutti, rbPrenota, grPrenota: TfmZepFileBase's)
-    QGroupBox *rgScelta; // "Scegliere per chi generare il file telematico"
+    QLabel *laLegendaPrenota; // LegendaPrenota, the page's heading
+    QGroupBox *rgScelta;      // "Scegliere per chi generare il file telematico"
     // Page 1
     QWidget *tsDenAz;
     TfrZepDenunciaAziendale *frZepDenunciaAziendale1;

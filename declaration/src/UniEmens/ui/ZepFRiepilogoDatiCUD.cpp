@@ -4,7 +4,6 @@
 #include "Field.h"
 #include "FormRegistry.h"
 #include "Services.h"
-#include "StopWindow.h"
 #include "UqMessages.h"
 #include "ZepCEtichette.h"
 #include "ZepRDma.h"
@@ -98,15 +97,10 @@ void TfmZepRiepilogoDatiCUD::buStampaClick()
             platform::WaitCursor attesa;
             m_logica.Scegli(scelti);
             m_logica.CaricaSezioni();
-            platform::StopWindow avanzamento(windowTitle(), this);
-            stampa = m_logica.Stampa(&avanzamento);
+            stampa = m_logica.Stampa();
         }
         TfmZepReport::Anteprima(stampa, this);
         m_logica.cdsDaStampare.close();
-    } catch (const platform::EInterrotta &e) {
-        // Stopped: nothing shown.
-        m_logica.cdsDaStampare.close();
-        UqMessageBox(e.message(), {}, platform::Ok, platform::MessageType::Warning);
     } catch (const std::exception &e) {
         UqShowException(e);
     }

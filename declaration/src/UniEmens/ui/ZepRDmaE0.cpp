@@ -371,7 +371,7 @@ bool TfrQuvSezione::PuoLasciareVersanti()
 {
     if (!frVersanti->cdsMain.isEditing())
         return true;
-    UqShowError(TZepDma::MsgSalvarePrimaDiCambiarePagina);
+    UqMessageBox(TZepDma::MsgSalvarePrimaDiCambiarePagina, QString(), platform::Ok, platform::MessageType::Warning);
     return false;
 }
 

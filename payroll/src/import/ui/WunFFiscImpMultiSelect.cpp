@@ -58,12 +58,6 @@ TfmwunFiscImpMultiSelect::TfmwunFiscImpMultiSelect(QWidget *owner, std::unique_p
     }
     bgSovraScrivi->button(TwunFiscImpMultiSelect::ChiediConferma)->setChecked(true);
     ClientLayout()->addWidget(rgSovraScrivi);
-
-    buStop = new QPushButton(QStringLiteral("Interrompi"));
-    buStop->setObjectName(QStringLiteral("buStop"));
-    buStop->setEnabled(false);
-    AddButton(buStop, true);
-    connect(buStop, &QPushButton::clicked, this, [this] { m_stop = true; });
 }
 
 TfmwunFiscImpMultiSelect::~TfmwunFiscImpMultiSelect()
@@ -88,24 +82,20 @@ void TfmwunFiscImpMultiSelect::Execute(const QString &classe, platform::DataSet 
 TwunFiscImpMultiSelect::Esito TfmwunFiscImpMultiSelect::buOkClick()
 {
     m_import.Sovrascrittura = TwunFiscImpMultiSelect::TSovrascrivi(bgSovraScrivi->checkedId());
-    m_stop = false;
     m_inCorso = true;
-    // While the loop runs only "Interrompi" answers: the list, its filters,
-    // the replace choice and the dialog's closing wait for the end; the
-    // progress stays readable.
+    m_rinuncia = false;
+    // While the loop runs nothing answers: the list, its filters, the
+    // replace choice, the buttons and the dialog's closing wait for the end;
+    // the progress stays readable.
     const QList<QWidget *> fermi{pnlFiltro, grFrame, edCerca, rgSovraScrivi, buOk, buCancel};
     for (QWidget *w : fermi)
         w->setEnabled(false);
-    buStop->setEnabled(true);
-    // Space and Enter stop too.
-    buStop->setFocus();
     struct Fine {
         TfmwunFiscImpMultiSelect *f;
         QList<QWidget *> fermi;
         ~Fine()
         {
             f->m_inCorso = false;
-            f->buStop->setEnabled(false);
             for (QWidget *w : fermi)
                 w->setEnabled(true);
             f->laProgress->clear();
@@ -113,8 +103,9 @@ TwunFiscImpMultiSelect::Esito TfmwunFiscImpMultiSelect::buOkClick()
             // run): Enter there starts nothing.
             if (f->grFrame->isEnabled())
                 f->grFrame->setFocus();
-            // "Interrompi" losing the focus made OK, the dialog's first
-            // default button, the default again: it no longer looks so.
+            // A focused button losing the focus (Cancel, while the run
+            // waited) makes OK, the dialog's first default button, the
+            // default again: it no longer looks so.
             f->buOk->setDefault(false);
         }
     } fine{this, fermi};
@@ -135,29 +126,41 @@ bool TfmwunFiscImpMultiSelect::Domanda(const QString &testo)
     return UqMessageBox(testo, {}, platform::Yes | platform::No, platform::MessageType::Question) == platform::Yes;
 }
 
-void TfmwunFiscImpMultiSelect::Avanzamento(const QString &testo, int, int)
+void TfmwunFiscImpMultiSelect::Avanzamento(const QString &testo, int n, int)
 {
     laProgress->setText(testo);
-    platform::Services::instance().processEvents();
+    grFrame->viewport()->update();
+    // The wait for another workstation (n = 0) only paints: its input,
+    // Cancel's click among it, is RinunciaAttesa's, which follows.
+    if (n == 0) {
+        platform::Services::instance().processEvents();
+        return;
+    }
+    // The dialog is modal and its controls disabled while the loop runs:
+    // the user's input given meanwhile is spent here, on them, rather than
+    // kept for the end of the run (a click on OK kept so would start a
+    // second run once OK is enabled again).
+    platform::Services::instance().processUserInput();
 }
 
-bool TfmwunFiscImpMultiSelect::StopRichiesto()
+bool TfmwunFiscImpMultiSelect::RinunciaAttesa()
 {
-    // The clicks on "Interrompi" arrive here, between two persons: the
-    // user's input is let through, as the dialog is modal and its other
-    // controls are disabled while the loop runs.
-    grFrame->viewport()->update();
+    // Before any person: Cancel gives up waiting, and is enabled whenever
+    // the user's input is let through.
+    m_inAttesa = true;
+    buCancel->setEnabled(true);
     platform::Services::instance().processUserInput();
-    return m_stop;
+    buCancel->setEnabled(false);
+    m_inAttesa = false;
+    return m_rinuncia;
 }
 
 void TfmwunFiscImpMultiSelect::keyPressEvent(QKeyEvent *event)
 {
     // QDialog gives an Enter that no button took to its default button, and
     // makes OK (the first default of the base dialog) the default again
-    // whenever an auto-default button loses the focus, as "Interrompi" does
-    // at the end of every run: an Enter on the list would start a second
-    // run. A focused button still takes its own Enter.
+    // whenever an auto-default button loses the focus: an Enter on the list
+    // would start a second run. A focused button still takes its own Enter.
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
         event->accept();
         return;
@@ -167,7 +170,12 @@ void TfmwunFiscImpMultiSelect::keyPressEvent(QKeyEvent *event)
 
 bool TfmwunFiscImpMultiSelect::CanClose(int result)
 {
-    return !m_inCorso && TfmwunAnaMultiSelect::CanClose(result);
+    if (m_inCorso) {
+        if (m_inAttesa)
+            m_rinuncia = true;
+        return false;
+    }
+    return TfmwunAnaMultiSelect::CanClose(result);
 }
 
 void TfmwunFiscImpMultiSelect::showEvent(QShowEvent *event)
