@@ -134,6 +134,11 @@ void TZepDmaImpMultiSelect::PreparaElenco()
     ApriElenco();
 }
 
+void TZepDmaImpMultiSelect::PrimaDiImportare()
+{
+    Info.Clear();
+}
+
 void TZepDmaImpMultiSelect::ApriTabelle()
 {
     const auto carica = [this](DataSet &ds, const QString &sezione) {

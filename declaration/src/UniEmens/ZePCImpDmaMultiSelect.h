@@ -88,6 +88,9 @@ public:
     // The candidates, and the run's sections: E0 and V1, or V1 and E0 for
     // ImportaSuV1.
     void PreparaElenco() override;
+    // The check list starts empty on each run: the list stays open after
+    // one and may be run again.
+    void PrimaDiImportare() override;
     void ErroreImportazione(const std::exception &errore) override;
     void FineOperazione() override;
     int Mese() const override;

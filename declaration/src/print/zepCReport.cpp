@@ -15,6 +15,7 @@
 #include <QMap>
 
 #include <algorithm>
+#include <utility>
 
 using platform::Currency;
 using platform::DataSet;
@@ -295,152 +296,188 @@ void TZepReport::SezioneDichiarante(TZepStampa &stampa)
     stampa.blocchi << b;
 }
 
+// The workers of a company number, or of the whole print, and their
+// figures as the declaration declares them.
+struct TZepReport::TotaliLavoratori {
+    int lavoratori = 0;
+    Currency imponibile, contributo;
+
+    void Aggiungi(const TotaliLavoratori &altri)
+    {
+        lavoratori += altri.lavoratori;
+        imponibile = imponibile + altri.imponibile;
+        contributo = contributo + altri.contributo;
+    }
+};
+
 void TZepReport::SezioneDipendenti(TZepStampa &stampa)
 {
-    DataSet &ds = cdsDipendenti;
-    if (!ds.isActive())
+    if (!cdsDipendenti.isActive())
         return;
     // The performing-arts workers are declared under their company number
     // beside its employees: the number's totals and the company
-    // declaration count them both.
-    DataSet *fpls = cdsFplsExEnpals.isActive() ? &cdsFplsExEnpals : nullptr;
+    // declaration count them both. Each number begins a page.
+    TotaliLavoratori tutti;
+    for (const QString &matricola : Matricole()) {
+        TotaliLavoratori totali;
+        const bool dipendenti = DipendentiMatricola(stampa, matricola, totali);
+        IscrittiFplsMatricola(stampa, matricola, !dipendenti, totali);
+        TZepStampaBlocco t;
+        t.titolo = QStringLiteral("Totali matricola ") + matricola;
+        Totali(t, totali);
+        stampa.blocchi << t;
+        tutti.Aggiungi(totali);
+    }
+    TZepStampaBlocco totale;
+    totale.titolo = QStringLiteral("Totale dipendenti");
+    Totali(totale, tutti);
+    stampa.blocchi << totale;
+}
+
+QStringList TZepReport::Matricole()
+{
     QStringList matricole;
-    for (DataSet *d : {&ds, fpls})
-        if (d)
+    for (DataSet *d : {&cdsDipendenti, &cdsFplsExEnpals})
+        if (d->isActive())
             for (d->first(); !d->eof(); d->next())
                 matricole << testo(*d, layouts::TEMD_DIPENDENTI::Matricola);
     matricole.removeDuplicates();
     std::sort(matricole.begin(), matricole.end());
+    return matricole;
+}
 
-    const int giorniMese = GiorniMeseDenuncia();
-    Currency imponibileTotale, contributoTotale;
-    int lavoratori = 0;
+void TZepReport::Totali(TZepStampaBlocco &blocco, const TotaliLavoratori &totali) const
+{
+    blocco.campi << qMakePair(QStringLiteral("Lavoratori:"), QString::number(totali.lavoratori))
+                 << qMakePair(QStringLiteral("Imponibile:"), ZepImporto(totali.imponibile));
     // The E-Mens declaration has no contribution.
-    const auto totali = [&](TZepStampaBlocco &t, int n, Currency imponibile, Currency contributo) {
-        t.campi << qMakePair(QStringLiteral("Lavoratori:"), QString::number(n))
-                << qMakePair(QStringLiteral("Imponibile:"), ZepImporto(imponibile));
-        if (!Ridotta())
-            t.campi << qMakePair(QStringLiteral("Contributo:"), ZepImporto(contributo));
-    };
-    // The person's heading fields, the same in both tables.
-    const auto testa = [&](const DataSet &d) {
-        // The UniEmens file declares an empty type as "00".
-        QString tipoContribuzione = testo(d, layouts::TEMD_DIPENDENTI::TipoContribuzione);
-        if (!Ridotta() && tipoContribuzione.isEmpty())
-            tipoContribuzione = QStringLiteral("00");
-        TZepStampaBlocco b;
-        b.titolo = nominativo(d) + QStringLiteral(" - ") + testo(d, layouts::TEMD_DIPENDENTI::CFLavoratore);
-        b.campi << qMakePair(QStringLiteral("Qualifica:"), testo(d, layouts::TEMD_DIPENDENTI::Qualifica1)
-                                                               + testo(d, layouts::TEMD_DIPENDENTI::Qualifica2)
-                                                               + testo(d, layouts::TEMD_DIPENDENTI::Qualifica3))
-                << qMakePair(QStringLiteral("Tipo contribuzione:"), tipoContribuzione)
-                << qMakePair(QStringLiteral("Comune:"), testo(d, layouts::TEMD_DIPENDENTI::CodiceComune))
-                << qMakePair(QStringLiteral("Contratto:"), testo(d, layouts::TEMD_DIPENDENTI::CodiceContratto))
-                << qMakePair(QStringLiteral("Assunzione:"), conGiorno(d, layouts::TEMD_DIPENDENTI::TipoAssunzione,
-                                                                      layouts::TEMD_DIPENDENTI::GiornoAssunzione))
-                << qMakePair(QStringLiteral("Cessazione:"), conGiorno(d, layouts::TEMD_DIPENDENTI::TipoCessazione,
-                                                                      layouts::TEMD_DIPENDENTI::GiornoCessazione));
-        return b;
-    };
-    for (const QString &matricola : matricole) {
-        int n = 0;
-        Currency imponibile, contributo;
-        // The totals of the figures the declaration declares.
-        const auto somma = [&](const DataSet &d) {
-            const Currency imponibileRiga = ZepImportoDichiarato(d, layouts::TEMD_DIPENDENTI::Imponibile, m_denuncia);
-            const Currency contributoRiga = d.findField(layouts::TEMD_DIPENDENTI::Contributo)
-                                                ? ZepImportoCampo(d, layouts::TEMD_DIPENDENTI::Contributo)
-                                                : Currency();
-            imponibile = imponibile + imponibileRiga;
-            contributo = contributo + contributoRiga;
-            imponibileTotale = imponibileTotale + imponibileRiga;
-            contributoTotale = contributoTotale + contributoRiga;
-            ++n;
-            ++lavoratori;
-        };
-        TZepStampaBlocco intestazione;
-        intestazione.titolo = QStringLiteral("Dipendenti - matricola INPS ") + matricola;
-        intestazione.nuovaPagina = true;
-        stampa.blocchi << intestazione;
-        // The weeks the file declares, where the table has them.
-        const bool settimane = ds.findField(QStringLiteral("IdSettimana_1")) != nullptr;
-        for (ds.first(); !ds.eof(); ds.next()) {
-            if (testo(ds, layouts::TEMD_DIPENDENTI::Matricola) != matricola)
-                continue;
-            TZepStampaBlocco b = testa(ds);
-            b.sezione = intestazione.titolo;
-            // The local-file form's file declares neither.
-            if (m_denuncia != TZepDenuncia::EMensLocale)
-                b.campi << qMakePair(QStringLiteral("Part time:"), aliquota(ds, layouts::TEMD_DIPENDENTI::PercPartTime))
-                        << qMakePair(QStringLiteral("Retribuzione teorica:"),
-                                     Ridotta() ? dichiarato(ds, layouts::TEMD_DIPENDENTI::RetribTeorica, m_denuncia)
-                                               : euroDichiarati(ds, layouts::TEMD_DIPENDENTI::RetribTeorica));
-            if (settimane)
-                b.campi << qMakePair(QStringLiteral("Settimane:"), ZepSettimaneDichiarate(ds));
-            if (Ridotta())
-                b.tabelle << ImportiEMens(ds, m_denuncia);
-            else
-                b.tabelle << ImportiUniEmens(ds);
-            const QString giorni = !Ridotta() && ds.findField(layouts::TEMD_DIPENDENTI::GIORNI)
-                                       ? ds.fieldByName(layouts::TEMD_DIPENDENTI::GIORNI).asString()
-                                       : QString();
-            const QString cal = GiorniCal(giorni, giorniMese);
-            if (!cal.isEmpty())
-                b.righeFisse << cal << GiorniLav(giorni, giorniMese);
-            stampa.blocchi << b;
-            somma(ds);
+    if (!Ridotta())
+        blocco.campi << qMakePair(QStringLiteral("Contributo:"), ZepImporto(totali.contributo));
+}
+
+void TZepReport::Somma(const DataSet &d, TotaliLavoratori &totali) const
+{
+    const Currency imponibile = ZepImportoDichiarato(d, layouts::TEMD_DIPENDENTI::Imponibile, m_denuncia);
+    const Currency contributo = d.findField(layouts::TEMD_DIPENDENTI::Contributo)
+                                    ? ZepImportoCampo(d, layouts::TEMD_DIPENDENTI::Contributo)
+                                    : Currency();
+    totali.Aggiungi({1, imponibile, contributo});
+}
+
+TZepStampaBlocco TZepReport::TestaLavoratore(const DataSet &d) const
+{
+    // The UniEmens file declares an empty type as "00".
+    QString tipoContribuzione = testo(d, layouts::TEMD_DIPENDENTI::TipoContribuzione);
+    if (!Ridotta() && tipoContribuzione.isEmpty())
+        tipoContribuzione = QStringLiteral("00");
+    TZepStampaBlocco b;
+    b.titolo = nominativo(d) + QStringLiteral(" - ") + testo(d, layouts::TEMD_DIPENDENTI::CFLavoratore);
+    b.campi << qMakePair(QStringLiteral("Qualifica:"), testo(d, layouts::TEMD_DIPENDENTI::Qualifica1)
+                                                           + testo(d, layouts::TEMD_DIPENDENTI::Qualifica2)
+                                                           + testo(d, layouts::TEMD_DIPENDENTI::Qualifica3))
+            << qMakePair(QStringLiteral("Tipo contribuzione:"), tipoContribuzione)
+            << qMakePair(QStringLiteral("Comune:"), testo(d, layouts::TEMD_DIPENDENTI::CodiceComune))
+            << qMakePair(QStringLiteral("Contratto:"), testo(d, layouts::TEMD_DIPENDENTI::CodiceContratto))
+            << qMakePair(QStringLiteral("Assunzione:"), conGiorno(d, layouts::TEMD_DIPENDENTI::TipoAssunzione,
+                                                                  layouts::TEMD_DIPENDENTI::GiornoAssunzione))
+            << qMakePair(QStringLiteral("Cessazione:"), conGiorno(d, layouts::TEMD_DIPENDENTI::TipoCessazione,
+                                                                  layouts::TEMD_DIPENDENTI::GiornoCessazione));
+    return b;
+}
+
+bool TZepReport::DipendentiMatricola(TZepStampa &stampa, const QString &matricola, TotaliLavoratori &totali)
+{
+    DataSet &ds = cdsDipendenti;
+    const QString sezione = QStringLiteral("Dipendenti - matricola INPS ") + matricola;
+    const int giorniMese = GiorniMeseDenuncia();
+    // The weeks the file declares, where the table has them.
+    const bool settimane = ds.findField(QStringLiteral("IdSettimana_1")) != nullptr;
+    bool nessuno = true;
+    for (ds.first(); !ds.eof(); ds.next()) {
+        if (testo(ds, layouts::TEMD_DIPENDENTI::Matricola) != matricola)
+            continue;
+        // The heading over the first employee: a number of performing-arts
+        // workers only has none.
+        if (std::exchange(nessuno, false)) {
+            TZepStampaBlocco intestazione;
+            intestazione.titolo = sezione;
+            intestazione.nuovaPagina = true;
+            stampa.blocchi << intestazione;
         }
-        if (fpls) {
-            TZepStampaBlocco titolo;
-            titolo.titolo = QStringLiteral("Iscritti FPLS - matricola INPS ") + matricola;
-            bool primo = true;
-            for (fpls->first(); !fpls->eof(); fpls->next()) {
-                if (testo(*fpls, layouts::TEFE_FPLSEXENPALS::Matricola) != matricola)
-                    continue;
-                if (primo) {
-                    stampa.blocchi << titolo;
-                    primo = false;
-                }
-                TZepStampaBlocco b = testa(*fpls);
-                b.sezione = titolo.titolo;
-                b.campi << qMakePair(QStringLiteral("Tipo lavoratore:"),
-                                     testo(*fpls, layouts::TEFE_FPLSEXENPALS::TipoLavoratore))
-                        << qMakePair(QStringLiteral("Retribuzione teorica:"),
-                                     euroDichiarati(*fpls, layouts::TEFE_FPLSEXENPALS::RetribTeorica));
-                TZepStampaTabella t;
-                t.colonne = QStringList{QStringLiteral("Imponibile"), QStringLiteral("Contributo"),
-                                        QStringLiteral("Giorni retribuiti"), QStringLiteral("Giorni contribuiti")};
-                t.destra = {0, 1, 2, 3};
-                t.righe << QStringList{testo(*fpls, layouts::TEFE_FPLSEXENPALS::Imponibile),
-                                       testo(*fpls, layouts::TEFE_FPLSEXENPALS::Contributo),
-                                       dichiaratoIntero(*fpls, layouts::TEFE_FPLSEXENPALS::GiorniRetribuiti),
-                                       dichiaratoIntero(*fpls, layouts::TEFE_FPLSEXENPALS::GiorniContribuiti)};
-                b.tabelle << t;
-                // The days the file declares (`Giorno`): worked, and their
-                // coverage, a character a day (not trimmed: a blank is a day).
-                const auto codici = [&](const QString &campo) {
-                    const platform::Field *f = fpls->findField(campo);
-                    return GiorniFpls(f ? f->asString() : QString(), giorniMese);
-                };
-                const QString lavorati = codici(layouts::TEFE_FPLSEXENPALS::GiorniLavorati);
-                if (!lavorati.isEmpty())
-                    b.righeFisse << GiorniCal(lavorati, giorniMese) << lavorati;
-                if (const QString copertura = codici(layouts::TEFE_FPLSEXENPALS::GiorniTipoCopertura);
-                    !lavorati.isEmpty() && !copertura.isEmpty())
-                    b.righeFisse << copertura;
-                stampa.blocchi << b;
-                somma(*fpls);
-            }
-        }
-        TZepStampaBlocco t;
-        t.titolo = QStringLiteral("Totali matricola ") + matricola;
-        totali(t, n, imponibile, contributo);
-        stampa.blocchi << t;
+        TZepStampaBlocco b = TestaLavoratore(ds);
+        b.sezione = sezione;
+        // The local-file form's file declares neither.
+        if (m_denuncia != TZepDenuncia::EMensLocale)
+            b.campi << qMakePair(QStringLiteral("Part time:"), aliquota(ds, layouts::TEMD_DIPENDENTI::PercPartTime))
+                    << qMakePair(QStringLiteral("Retribuzione teorica:"),
+                                 Ridotta() ? dichiarato(ds, layouts::TEMD_DIPENDENTI::RetribTeorica, m_denuncia)
+                                           : euroDichiarati(ds, layouts::TEMD_DIPENDENTI::RetribTeorica));
+        if (settimane)
+            b.campi << qMakePair(QStringLiteral("Settimane:"), ZepSettimaneDichiarate(ds));
+        if (Ridotta())
+            b.tabelle << ImportiEMens(ds, m_denuncia);
+        else
+            b.tabelle << ImportiUniEmens(ds);
+        const QString giorni = !Ridotta() && ds.findField(layouts::TEMD_DIPENDENTI::GIORNI)
+                                   ? ds.fieldByName(layouts::TEMD_DIPENDENTI::GIORNI).asString()
+                                   : QString();
+        const QString cal = GiorniCal(giorni, giorniMese);
+        if (!cal.isEmpty())
+            b.righeFisse << cal << GiorniLav(giorni, giorniMese);
+        stampa.blocchi << b;
+        Somma(ds, totali);
     }
-    TZepStampaBlocco totale;
-    totale.titolo = QStringLiteral("Totale dipendenti");
-    totali(totale, lavoratori, imponibileTotale, contributoTotale);
-    stampa.blocchi << totale;
+    return !nessuno;
+}
+
+void TZepReport::IscrittiFplsMatricola(TZepStampa &stampa, const QString &matricola, bool nuovaPagina,
+                                       TotaliLavoratori &totali)
+{
+    DataSet &fpls = cdsFplsExEnpals;
+    if (!fpls.isActive())
+        return;
+    const QString sezione = QStringLiteral("Iscritti FPLS - matricola INPS ") + matricola;
+    const int giorniMese = GiorniMeseDenuncia();
+    bool nessuno = true;
+    for (fpls.first(); !fpls.eof(); fpls.next()) {
+        if (testo(fpls, layouts::TEFE_FPLSEXENPALS::Matricola) != matricola)
+            continue;
+        if (std::exchange(nessuno, false)) {
+            TZepStampaBlocco intestazione;
+            intestazione.titolo = sezione;
+            intestazione.nuovaPagina = nuovaPagina;
+            stampa.blocchi << intestazione;
+        }
+        TZepStampaBlocco b = TestaLavoratore(fpls);
+        b.sezione = sezione;
+        b.campi << qMakePair(QStringLiteral("Tipo lavoratore:"),
+                             testo(fpls, layouts::TEFE_FPLSEXENPALS::TipoLavoratore))
+                << qMakePair(QStringLiteral("Retribuzione teorica:"),
+                             euroDichiarati(fpls, layouts::TEFE_FPLSEXENPALS::RetribTeorica));
+        TZepStampaTabella t;
+        t.colonne = QStringList{QStringLiteral("Imponibile"), QStringLiteral("Contributo"),
+                                QStringLiteral("Giorni retribuiti"), QStringLiteral("Giorni contribuiti")};
+        t.destra = {0, 1, 2, 3};
+        t.righe << QStringList{testo(fpls, layouts::TEFE_FPLSEXENPALS::Imponibile),
+                               testo(fpls, layouts::TEFE_FPLSEXENPALS::Contributo),
+                               dichiaratoIntero(fpls, layouts::TEFE_FPLSEXENPALS::GiorniRetribuiti),
+                               dichiaratoIntero(fpls, layouts::TEFE_FPLSEXENPALS::GiorniContribuiti)};
+        b.tabelle << t;
+        // The days the file declares (`Giorno`): worked, and their
+        // coverage, a character a day (not trimmed: a blank is a day).
+        const auto codici = [&](const QString &campo) {
+            const platform::Field *f = fpls.findField(campo);
+            return GiorniFpls(f ? f->asString() : QString(), giorniMese);
+        };
+        const QString lavorati = codici(layouts::TEFE_FPLSEXENPALS::GiorniLavorati);
+        if (!lavorati.isEmpty())
+            b.righeFisse << GiorniCal(lavorati, giorniMese) << lavorati;
+        if (const QString copertura = codici(layouts::TEFE_FPLSEXENPALS::GiorniTipoCopertura);
+            !lavorati.isEmpty() && !copertura.isEmpty())
+            b.righeFisse << copertura;
+        stampa.blocchi << b;
+        Somma(fpls, totali);
+    }
 }
 
 TZepStampaTabella TZepReport::TabellaCollaboratori()

@@ -93,7 +93,27 @@ public:
 
 private:
     void SezioneDichiarante(TZepStampa &stampa);
+    struct TotaliLavoratori;
+    // Per company number its employees, its performing-arts workers and
+    // their totals, then the totals of all.
     void SezioneDipendenti(TZepStampa &stampa);
+    // The company numbers of both tables, sorted, each once.
+    QStringList Matricole();
+    // The number's employees under their section heading, which begins a
+    // page; whether it has any (none: no heading). Their figures go into
+    // `totali`.
+    bool DipendentiMatricola(TZepStampa &stampa, const QString &matricola, TotaliLavoratori &totali);
+    // The number's performing-arts workers under their heading (none
+    // without workers), which begins a page when `nuovaPagina` (the number
+    // has no employees).
+    void IscrittiFplsMatricola(TZepStampa &stampa, const QString &matricola, bool nuovaPagina,
+                               TotaliLavoratori &totali);
+    // A worker's heading and fields, the same in both tables.
+    TZepStampaBlocco TestaLavoratore(const platform::DataSet &d) const;
+    // Adds the worker of the current row of `d` to `totali`.
+    void Somma(const platform::DataSet &d, TotaliLavoratori &totali) const;
+    // The totals' fields of a block ("Lavoratori:", ...).
+    void Totali(TZepStampaBlocco &blocco, const TotaliLavoratori &totali) const;
     void SezioneCollaboratori(TZepStampa &stampa);
     void SezioneDenunciaAziendale(TZepStampa &stampa);
 

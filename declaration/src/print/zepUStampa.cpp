@@ -12,6 +12,7 @@
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QTextCursor>
 #include <QTextDocument>
 #include <QTextLayout>
 #include <QTextOption>
@@ -123,12 +124,14 @@ QString html(const QString &testo)
 }
 
 // A text whose words stay whole: lines may break at its blanks only, never
-// after the '/' or '-' inside a word ("TFS/TFR", a date), which the line
-// breaker would otherwise take as a place to break.
+// after the '/' or '-' inside a word ("TFS/TFR", a date) nor after the
+// points and comma of a figure ("1.888.887,00"), which the line breaker
+// would otherwise take as places to break.
 QString paroleIntere(QString testo)
 {
-    static const QRegularExpression dentroParola(QStringLiteral("([/-])(?=\\S)"));
-    if (testo.contains(QLatin1Char('/')) || testo.contains(QLatin1Char('-')))
+    static const QRegularExpression dentroParola(QStringLiteral("([/-](?=\\S)|[.,](?=[0-9]))"));
+    static const QRegularExpression spezzabile(QStringLiteral("[/.,-]"));
+    if (testo.contains(spezzabile))
         testo.replace(dentroParola, QStringLiteral("\\1") + QChar(0x2060));
     return testo;
 }
@@ -704,6 +707,22 @@ std::unique_ptr<QTextDocument> documentoStretto(const TZepStampaBlocco &b, qreal
     // would lay the empty document out again), before its text.
     doc->documentLayout()->setPaintDevice(&device);
     doc->setHtml(blocco(b, scala));
+    // A figure ("1.888.887,00", "-12,00", "35,03 %", "28", "01/03/2024")
+    // never breaks over lines: its table cell is at least as wide as it.
+    static const QRegularExpression figura(QStringLiteral("^[+-]?[0-9][0-9.,/:]*( ?%)?$"));
+    QTextBlockFormat intera;
+    intera.setNonBreakableLines(true);
+    for (QTextFrame *frame : doc->rootFrame()->childFrames()) {
+        auto *t = qobject_cast<QTextTable *>(frame);
+        for (int r = 0; t && r < t->rows(); ++r)
+            for (int c = 0; c < t->columns(); ++c) {
+                const QTextTableCell cella = t->cellAt(r, c);
+                QTextCursor cursore = cella.firstCursorPosition();
+                cursore.setPosition(cella.lastCursorPosition().position(), QTextCursor::KeepAnchor);
+                if (figura.match(cursore.selectedText().remove(QChar(0x2060))).hasMatch())
+                    cursore.mergeBlockFormat(intera);
+            }
+    }
     return doc;
 }
 
@@ -799,14 +818,20 @@ int TZepStampaRender::Disegna(const TZepStampa &stampa, QPagedPaintDevice &devic
     for (const TZepStampaBlocco &b : stampa.blocchi) {
         // A table whose words are wider together than the page is set
         // smaller until they fit; below the smallest size its lines break
-        // inside words, rather than run past the page's edge and lose them.
+        // inside words, rather than run past the page's edge and lose them,
+        // but never inside a figure: while its figures alone are wider
+        // than the page, it is set smaller still.
         Disposto d;
         for (qreal scala = 1;; scala *= 0.9) {
             d.blocco = impagina(b, scala, device, corpo.width(), base);
             if (d.blocco.larghezza <= corpo.width() + mm)
                 break;
             if (scala * 0.9 < ScalaMinima) {
-                d.documento = documentoStretto(b, scala, device, corpo.width(), base);
+                for (;; scala *= 0.9) {
+                    d.documento = documentoStretto(b, scala, device, corpo.width(), base);
+                    if (d.documento->size().width() <= corpo.width() + mm || scala < ScalaMinima / 10)
+                        break;
+                }
                 break;
             }
         }

@@ -11,6 +11,7 @@
 #include "WindowGeometry.h"
 #include "ZepCEtichette.h"
 #include "ZepULayoutNomi.h"
+#include "UqMultiSelect.h"
 
 #include <QFileDialog>
 #include <QGroupBox>
@@ -60,10 +61,7 @@ QGroupBox *TfmZepFileBase::CreaPaginaScelta(const QString &nomeGruppo, const QSt
 
     grPrenota = new QTableView(tsDipColl);
     grPrenota->setObjectName(QStringLiteral("grPrenota"));
-    grPrenota->setSelectionBehavior(QAbstractItemView::SelectRows);
-    grPrenota->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    grPrenota->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    grPrenota->verticalHeader()->hide();
+    platform::setUpMultiSelectGrid(*grPrenota);
     grPrenota->horizontalHeader()->setStretchLastSection(true);
     grPrenota->setEnabled(false);
     grPrenotaModel = new platform::DataSetModel(nullptr, grPrenota);

@@ -8,6 +8,7 @@
 #include "zepCStampa.h"
 #include "zepFReport.h"
 #include "ZepULayoutNomi.h"
+#include "UqMultiSelect.h"
 
 #include <QComboBox>
 #include <QFormLayout>
@@ -29,11 +30,8 @@ TfmzepRepBase::TfmzepRepBase(QWidget *owner, std::unique_ptr<TzepRepBase> logica
     ClientLayout()->addLayout(form);
     grScelta = new QTableView(paClient);
     grScelta->setObjectName(QStringLiteral("grScelta"));
-    grScelta->setSelectionBehavior(QAbstractItemView::SelectRows);
-    grScelta->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    grScelta->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    platform::setUpMultiSelectGrid(*grScelta);
     grScelta->horizontalHeader()->setStretchLastSection(true);
-    grScelta->verticalHeader()->hide();
     ClientLayout()->addWidget(grScelta);
     m_model = new platform::DataSetModel(nullptr, this);
     grScelta->setModel(m_model);

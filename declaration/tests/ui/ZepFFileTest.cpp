@@ -178,6 +178,9 @@ TEST_F(FinestraFileTest, OnlyThePersonsChosenAndGoingBackBringsEverybodyBack)
     EXPECT_TRUE(w.grPrenota->isEnabled());
     // Rows in "Tipo;Cognome;Nome" order: BRUNO (C), BIANCHI, ESPOSITO (D).
     QItemSelectionModel *selezione = w.grPrenota->selectionModel();
+    // Tab passes through the list choosing nobody.
+    QTest::keyClick(w.grPrenota, Qt::Key_Tab);
+    EXPECT_TRUE(selezione->selectedRows().isEmpty());
     selezione->select(w.grPrenotaModel->index(2, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
     w.buNext->click();
     w.buNext->click();

@@ -27,6 +27,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QTableView>
+#include <QTest>
 
 using namespace dentest;
 
@@ -88,7 +89,10 @@ TEST_F(ZepFinestreStampa, TheChosenPersonsAndMonthArePrintedEveryPersonWithoutAC
                   QStringLiteral("Codice fiscale"));
         EXPECT_EQ(dialogo.cbMese->count(), 13);
         EXPECT_EQ(dialogo.cbMese->itemText(0), QStringLiteral("Tutti"));
-        // The second row (ROSSI, by surname) and "Febbraio".
+        // Tab passes through the list choosing nobody; then the second row
+        // (ROSSI, by surname) and "Febbraio".
+        QTest::keyClick(dialogo.grScelta, Qt::Key_Tab);
+        EXPECT_TRUE(dialogo.grScelta->selectionModel()->selectedRows().isEmpty());
         dialogo.grScelta->selectRow(1);
         dialogo.cbMese->setCurrentIndex(2);
         dialogo.accept();

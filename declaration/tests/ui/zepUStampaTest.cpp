@@ -2,6 +2,7 @@
 // table wider than the page, even with its lines broken between words only,
 // loses none of its text; a table longer than a page goes on over the next
 // ones with its headings on each, no row cut.
+#include "zepCReport.h"
 #include "zepCStampa.h"
 #include "zepUStampa.h"
 
@@ -66,6 +67,50 @@ TEST(ZepStampaRender, ATableWiderThanThePageLosesNoneOfItsText)
     ASSERT_EQ(pdftotext.exitCode(), 0) << pdftotext.readAllStandardError().toStdString();
     EXPECT_EQ(caratteri(QString::fromUtf8(pdftotext.readAllStandardOutput())),
               caratteri(stampa.Testo() + QStringLiteral("Pagina 1 di 1")));
+    // Set smaller still, rather than break a figure.
+    EXPECT_EQ(pagine(pdf, 1).first().count(QStringLiteral("123.456.789,00")), 16);
+}
+
+// The collaborators' table at its narrowest (names of 45 to 60 letters on
+// one line, large amounts): its words break anywhere, its figures nowhere.
+TEST(ZepStampaRender, ATableAtItsNarrowestBreaksNoFigure)
+{
+    TZepStampa stampa;
+    stampa.titolo = QStringLiteral("Prova");
+    TZepStampaBlocco b;
+    TZepStampaTabella t = TZepReport::TabellaCollaboratori();
+    const QStringList importi{QStringLiteral("944.443,50"), QStringLiteral("944.443,50"),
+                              QStringLiteral("1.888.887,00")};
+    for (int r = 0; r < 2; ++r)
+        t.righe << QStringList{
+            QStringLiteral("RSSMRA80A01H50%1U").arg(r),
+            QStringLiteral("DELLA GHERARDESCA SANTAMARIA BONAVENTURA%1 MASSIMILIANO FILIBERTO").arg(r),
+            QStringLiteral("99"),
+            QStringLiteral("11"),
+            QStringLiteral("01/03/2024"),
+            QStringLiteral("31/03/2024"),
+            QStringLiteral("35,03 %"),
+            importi.at(r),
+            QStringLiteral("0,00"),
+            QString()};
+    t.totali = QStringList{QStringLiteral("Totale"),
+                           QStringLiteral("2 collaboratori"),
+                           {},
+                           {},
+                           {},
+                           {},
+                           {},
+                           importi.at(2),
+                           QStringLiteral("0,00"),
+                           {}};
+    b.tabelle << t;
+    stampa.blocchi << b;
+    QTemporaryDir cartella;
+    const QString pdf = cartella.filePath(QStringLiteral("stretta.pdf"));
+    ASSERT_EQ(TZepStampaRender::Pdf(stampa, pdf), 1);
+    const QString testo = pagine(pdf, 1).first();
+    for (const QString &figura : importi + QStringList{QStringLiteral("01/03/2024"), QStringLiteral("35,03 %")})
+        EXPECT_TRUE(testo.contains(figura)) << figura.toStdString() << "\n" << testo.toStdString();
 }
 
 TEST(ZepStampaRender, ATableOverSeveralPagesRepeatsItsHeadingsOnEachAndCutsNoRow)

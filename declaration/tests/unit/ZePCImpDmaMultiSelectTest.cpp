@@ -487,6 +487,23 @@ TEST_F(DmaImport, TheEndOfARunNamesThePositionsPaidAndNotImportedYet)
     EXPECT_EQ(posizioni(), "2 11") << info.join('\n').toStdString();
 }
 
+// The list stays open after a run: the next run's check list is its own,
+// without the lines of the one before.
+TEST_F(DmaImport, ARunOfTheListAgainStartsItsCheckListEmpty)
+{
+    Parametro("ITNOID", 1);
+    TZepDmaImpMultiSelect imp(store);
+    imp.SetNotifica(&notifica);
+    imp.Modo = TwunFiscImpMultiSelect::SovrascriviSempre;
+    imp.Imposta(&launcher.cdsParametri, nullptr, {});
+    ASSERT_TRUE(imp.Prepara());
+    imp.Importa();
+    const QStringList prima = imp.Info.Messages();
+    ASSERT_FALSE(prima.isEmpty());
+    imp.Importa();
+    EXPECT_EQ(imp.Info.Messages(), prima);
+}
+
 // A person ended by a warning or an assertion after some of its rows were
 // written leaves none of them, and the persons after it are whole.
 TEST_F(DmaImport, APersonEndedAfterItsFirstRowsLeavesNothing)

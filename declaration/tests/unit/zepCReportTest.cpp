@@ -189,6 +189,34 @@ TEST_F(ZepStampe, TheDeclarationPrintsEachPersonWithItsOwnRowsAndTheSumsAsTotals
     report.Chiudi();
 }
 
+// A company number of performing-arts workers only: no employees' heading
+// without rows; theirs begins the number's page.
+TEST_F(ZepStampe, ANumberWithoutEmployeesHasNoEmployeesHeading)
+{
+    Periodo(QStringLiteral("2024"), QStringLiteral("02"));
+    Dipendente("AAAAAA00A01H501A", "ALBERTI", "M1", "2000.20", "200.02");
+    Aggiungi(QStringLiteral("TEFE_FPLSEXENPALS"),
+             {{QStringLiteral("CFLavoratore"), Value(QStringLiteral("FFFFFF00A01H501F"))},
+              {QStringLiteral("Cognome"), Value(QStringLiteral("FERRI"))},
+              {QStringLiteral("Nome"), Value(QStringLiteral("IDA"))},
+              {QStringLiteral("Matricola"), Value(QStringLiteral("M2"))},
+              {QStringLiteral("AnnoMeseDenuncia"), Value(PeriodoDenuncia())}});
+    TZepReport report(store, TZepDenuncia::UniEmens);
+    report.Carica(FilePeriodo("2024", "02"));
+    const TZepStampa s = report.Stampa();
+    report.Chiudi();
+    QStringList titoli;
+    for (const TZepStampaBlocco &b : s.blocchi)
+        if (b.nuovaPagina || b.titolo.contains(QStringLiteral("matricola")))
+            titoli << (b.nuovaPagina ? QStringLiteral("| ") : QString()) + b.titolo;
+    // (The first follows the declarant on the first page.)
+    EXPECT_EQ(titoli,
+              QStringList({QStringLiteral("Dipendenti - matricola INPS M1"), QStringLiteral("Totali matricola M1"),
+                           QStringLiteral("| Iscritti FPLS - matricola INPS M2"),
+                           QStringLiteral("Totali matricola M2")}))
+        << titoli.join('\n').toStdString();
+}
+
 TEST_F(ZepStampe, ThePrintDialogsListEachPersonOnceAndPrintTheChosenOnesByMonth)
 {
     Periodo(QStringLiteral("2024"), QStringLiteral("01"));

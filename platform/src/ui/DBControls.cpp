@@ -158,13 +158,22 @@ Value typedValue(const Field &field, const QString &text, const QString &label)
     case FieldType::Currency:
     case FieldType::BCD: {
         static const QRegularExpression number(QStringLiteral("^[+-]?([0-9]+([.,][0-9]*)?|[.,][0-9]+)$"));
+        // The value typed back as a box shows it ("2.470,00"): points
+        // between groups of three digits are the thousands'. With a decimal
+        // comma they can be nothing else; without one ("2.470") only where
+        // the box shows thousands, elsewhere the point is the decimal one.
+        static const QRegularExpression thousands(QStringLiteral("^[+-]?[0-9]{1,3}(\\.[0-9]{3})+(,[0-9]*)?$"));
+        QString plain = text;
+        if (thousands.match(text).hasMatch()
+            && (text.contains(QLatin1Char(',')) || field.displayFormat().contains(QLatin1Char(','))))
+            plain.remove(QLatin1Char('.'));
         const int decimals = field.dataType() == FieldType::BCD ? field.size() : 4;
-        const qsizetype point = std::max(text.indexOf(QLatin1Char(',')), text.indexOf(QLatin1Char('.')));
-        if (!number.match(text).hasMatch())
+        const qsizetype point = std::max(plain.indexOf(QLatin1Char(',')), plain.indexOf(QLatin1Char('.')));
+        if (!number.match(plain).hasMatch())
             return refuse(QStringLiteral("\"%1\" non è un numero (cifre e, per i decimali, una virgola)").arg(text));
-        if (field.dataType() != FieldType::Float && point >= 0 && text.size() - point - 1 > decimals)
+        if (field.dataType() != FieldType::Float && point >= 0 && plain.size() - point - 1 > decimals)
             return refuse(QStringLiteral("\"%1\" ha più di %2 decimali").arg(text).arg(decimals));
-        return Value(QString(text).replace(QLatin1Char(','), QLatin1Char('.')));
+        return Value(plain.replace(QLatin1Char(','), QLatin1Char('.')));
     }
     case FieldType::Date: try { return Value(Value(text).toDate());
         } catch (const EConvertError &) {

@@ -76,7 +76,8 @@ private:
 };
 
 // The value of the text a user typed into a box over `field` (empty text:
-// Null). What cannot be one raises EConvertError naming the field, so that
+// Null); a number reads as it is shown ("2.470,00": a decimal comma, or a
+// point, and the thousands points). What cannot be one raises EConvertError naming the field, so that
 // nothing is dropped, cut or rounded without a word: letters in a number, a
 // number with more decimals than the field keeps, a text longer than the
 // field, a date that does not exist ("31/02/2026" is refused, never moved

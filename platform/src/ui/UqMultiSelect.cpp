@@ -16,6 +16,15 @@
 using platform::Bookmark;
 using platform::DataSetModel;
 
+void platform::setUpMultiSelectGrid(QTableView &grid)
+{
+    grid.setSelectionBehavior(QAbstractItemView::SelectRows);
+    grid.setSelectionMode(QAbstractItemView::ExtendedSelection);
+    grid.setEditTriggers(QAbstractItemView::NoEditTriggers);
+    grid.setTabKeyNavigation(false);
+    grid.verticalHeader()->hide();
+}
+
 TfmUqMultiSelect::TfmUqMultiSelect(QWidget *parent) : TfmUqDialog(parent)
 {
     frAxMultiSel = new QFrame(paClient);
@@ -31,10 +40,7 @@ TfmUqMultiSelect::TfmUqMultiSelect(QWidget *parent) : TfmUqDialog(parent)
 
     grFrame = new QTableView(frAxMultiSel);
     grFrame->setObjectName(QStringLiteral("grFrame"));
-    grFrame->setSelectionBehavior(QAbstractItemView::SelectRows);
-    grFrame->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    grFrame->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    grFrame->verticalHeader()->hide();
+    platform::setUpMultiSelectGrid(*grFrame);
     grFrame->verticalHeader()->setDefaultSectionSize(grFrame->fontMetrics().height() + 6);
     m_model = new DataSetModel(nullptr, this);
     grFrame->setModel(m_model);

@@ -32,7 +32,15 @@ class QTableView;
 
 namespace platform {
 class DataSetModel;
-}
+
+// Sets `grid` up as a list of several choices: whole rows, chosen with the
+// mouse (Shift, Ctrl), the arrows or Space, never edited. Tab and
+// Shift+Tab go on to the next control instead of walking the cells: a
+// walk selects the row it lands on, and a list where nothing is chosen
+// stands for every row (imports, the file, the prints), so merely passing
+// through the list would change what is done.
+void setUpMultiSelectGrid(QTableView &grid);
+} // namespace platform
 
 class TfmUqMultiSelect : public TfmUqDialog {
     Q_OBJECT

@@ -207,4 +207,30 @@ TEST(DBControls, AmountsShowTheDisplayFormatOutsideTheBoxBeingEdited)
     altro->setFocus();
     EXPECT_EQ(d.ds.fieldValue("Importo").toCurrency(), Currency::fromString("5418.54"));
     EXPECT_EQ(box->text(), "5.418,54");
+
+    // Typed back as shown, with its thousands points, it is the same
+    // amount; where the box shows thousands, "2.470" is two thousand.
+    const struct {
+        const char *typed, *value;
+    } shown[] = {{"5.418,54", "5418.54"},
+                 {"1.234.567,5", "1234567.5"},
+                 {"-1.000,01", "-1000.01"},
+                 {"2.470", "2470"},
+                 {"12.5", "12.5"}};
+    for (const auto &t : shown) {
+        SCOPED_TRACE(t.typed);
+        box->setFocus();
+        box->selectAll();
+        QTest::keyClicks(box, t.typed);
+        altro->setFocus();
+        EXPECT_TRUE(services->messages().isEmpty()) << services->messages().last().text.toStdString();
+        EXPECT_EQ(d.ds.fieldValue("Importo").toCurrency(), Currency::fromString(t.value));
+    }
+    // Where it does not, a lone point is still the decimal one; points out
+    // of their places are no number.
+    importo.setDisplayFormat({});
+    EXPECT_EQ(typedValue(importo, "2.470").toCurrency(), Currency::fromString("2.47"));
+    EXPECT_EQ(typedValue(importo, "2.470,5").toCurrency(), Currency::fromString("2470.5"));
+    for (const char *wrong : {"2.47,00", "24.70,00", "2.4700,00", "2,470.00"})
+        EXPECT_THROW(typedValue(importo, wrong), EConvertError) << wrong;
 }

@@ -9,6 +9,7 @@
 #include "UqDialog.h"
 #include "UqFrame.h"
 #include "UqMDIMain.h"
+#include "UqMultiSelect.h"
 #include "UqParams.h"
 #include "UqWizard.h"
 #include "WindowGeometry.h"
@@ -24,6 +25,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QStackedWidget>
+#include <QTableView>
 #include <QTimer>
 #include <QToolBar>
 #include <QtTest/QTest>
@@ -360,4 +362,35 @@ TEST(UqDialog, OpensWideEnoughForItsTitle)
     EXPECT_GE(lungo.width(), platform::titleWidth(lungo));
     EXPECT_GT(platform::titleWidth(lungo), lungo.sizeHint().width()) << "the title is what widens it";
     EXPECT_EQ(corto.size(), QSize(300, 200));
+}
+
+// A list where nothing chosen stands for every row: the keyboard passes
+// through it choosing nothing; Space chooses the row it is on.
+TEST(UqMultiSelect, TabIntoAndOutOfTheListChoosesNothing)
+{
+    RecordingServicesScope services;
+    DataSet ds;
+    ds.setFieldDefs({{"NOME", FieldType::String, 20}});
+    ds.createDataSet();
+    for (const char *nome : {"MARIANI LUCA", "ROSSI ANNA", "VITALE FEDERICA"})
+        ds.appendRecord({Value(nome)});
+    TfmUqMultiSelect f;
+    f.SetDataSet(&ds);
+    f.SetColumns({{"NOME", "Nome", 120}});
+    f.show();
+    f.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
+    f.edCerca->setFocus();
+    QTest::keyClick(f.edCerca, Qt::Key_Backtab);
+    ASSERT_EQ(QApplication::focusWidget(), f.grFrame);
+    QTest::keyClick(f.grFrame, Qt::Key_Tab);
+    EXPECT_NE(QApplication::focusWidget(), f.grFrame);
+    f.grFrame->setFocus();
+    QTest::keyClick(f.grFrame, Qt::Key_Backtab);
+    EXPECT_NE(QApplication::focusWidget(), f.grFrame);
+    EXPECT_EQ(f.SelectedCount(), 0);
+    EXPECT_TRUE(f.grFrame->selectionModel()->selectedRows().isEmpty());
+    f.grFrame->setFocus();
+    QTest::keyClick(f.grFrame, Qt::Key_Space);
+    EXPECT_EQ(f.SelectedCount(), 1);
 }

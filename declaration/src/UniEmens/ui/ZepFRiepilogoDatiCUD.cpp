@@ -10,6 +10,7 @@
 #include "ZepUMainState.h"
 #include "zepFReport.h"
 #include "ZepULayoutNomi.h"
+#include "UqMultiSelect.h"
 
 #include <QHeaderView>
 #include <QItemSelectionModel>
@@ -31,11 +32,8 @@ TfmZepRiepilogoDatiCUD::TfmZepRiepilogoDatiCUD(QWidget *owner)
     connect(buStampa, &QPushButton::clicked, this, &TfmZepRiepilogoDatiCUD::buStampaClick);
     grPersone = new QTableView(paClient);
     grPersone->setObjectName(QStringLiteral("grPersone"));
-    grPersone->setSelectionBehavior(QAbstractItemView::SelectRows);
-    grPersone->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    grPersone->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    platform::setUpMultiSelectGrid(*grPersone);
     grPersone->horizontalHeader()->setStretchLastSection(true);
-    grPersone->verticalHeader()->hide();
     ClientLayout()->addWidget(grPersone);
     m_model = new platform::DataSetModel(nullptr, this);
     grPersone->setModel(m_model);
