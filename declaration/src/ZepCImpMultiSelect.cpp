@@ -175,12 +175,20 @@ void TZepImpMultiSelect::ImportaRiga()
     if (!CodiceFiscaleImportabile(qquAcom.value(QStringLiteral("SANACODFISCALE")).toString()))
         return;
     const QString codiceFiscale = CodiceFiscale();
-    const QStringList altriCodici = AltriCodiciPersona(codiceFiscale);
-    if (PersonaPresente(codiceFiscale) || !altriCodici.isEmpty()) {
-        if (!SostituireDati(altriCodici, codiceFiscale))
-            return;
-        CancellaPersona(codiceFiscale);
+    if (PrimoLavoro()) {
+        const QStringList altriCodici = AltriCodiciPersona(codiceFiscale);
+        if ((PersonaPresente(codiceFiscale) || !altriCodici.isEmpty()) && SostituireDati(altriCodici, codiceFiscale))
+            CancellaPersona(codiceFiscale);
     }
+    // The person's rows kept: a job of its own there is kept as well, a
+    // new job added beside.
+    if (PersonaTenuta()) {
+        const bool proprio = LavoroPresente(codiceFiscale);
+        SegnaSaltato(proprio);
+        if (proprio)
+            return;
+    }
+    CancellaLavoroAltrui();
     ImportaDipendente();
     Collaboratori.Importa();
 }
@@ -188,6 +196,17 @@ void TZepImpMultiSelect::ImportaRiga()
 // ---------------------------------------------------------------- replace choice
 
 bool TZepImpMultiSelect::PersonaPresente(const QString &codiceFiscale) const
+{
+    const Value periodo(PeriodoDenuncia());
+    return !RighePersona(cdsImport, layouts::TEMD_DIPENDENTI::CFLavoratore, TZepTabellaDenuncia::CampoPeriodo, periodo,
+                         codiceFiscale)
+                .isEmpty()
+           || !RighePersona(cdsColl, layouts::TEMC_COLLABORATORI::CFCollaboratore, TZepTabellaDenuncia::CampoPeriodo,
+                            periodo, codiceFiscale)
+                   .isEmpty();
+}
+
+bool TZepImpMultiSelect::LavoroPresente(const QString &codiceFiscale) const
 {
     const Value periodo(PeriodoDenuncia());
     return !RigheDelCompenso(cdsImport, layouts::TEMD_DIPENDENTI::CFLavoratore, TZepTabellaDenuncia::CampoPeriodo,
@@ -212,12 +231,19 @@ QStringList TZepImpMultiSelect::AltriCodiciPersona(const QString &codiceFiscale)
 
 void TZepImpMultiSelect::CancellaPersona(const QString &codiceFiscale)
 {
-    // The rows of the job being imported, under its fiscal code or under one
-    // its payroll person no longer has (corrected in the payroll since);
-    // another job's rows of the same person stay.
+    // Every row of the person in the period, of any job, under its fiscal
+    // code or under one its payroll person no longer has (corrected in the
+    // payroll since): the rows it keeps are those its jobs of this run write.
     const Value periodo(PeriodoDenuncia());
-    CancellaRighe(cdsImport, RigheDelCompenso(cdsImport, layouts::TEMD_DIPENDENTI::CFLavoratore,
-                                              TZepTabellaDenuncia::CampoPeriodo, periodo, codiceFiscale));
-    CancellaRighe(cdsColl, RigheDelCompenso(cdsColl, layouts::TEMC_COLLABORATORI::CFCollaboratore,
-                                            TZepTabellaDenuncia::CampoPeriodo, periodo, codiceFiscale));
+    CancellaRighe(cdsImport, RighePersona(cdsImport, layouts::TEMD_DIPENDENTI::CFLavoratore,
+                                          TZepTabellaDenuncia::CampoPeriodo, periodo, codiceFiscale));
+    CancellaRighe(cdsColl, RighePersona(cdsColl, layouts::TEMC_COLLABORATORI::CFCollaboratore,
+                                        TZepTabellaDenuncia::CampoPeriodo, periodo, codiceFiscale));
+}
+
+void TZepImpMultiSelect::CancellaLavoroAltrui()
+{
+    const Value periodo(PeriodoDenuncia());
+    CancellaRighe(cdsImport, RigheDelLavoroAltrui(cdsImport, TZepTabellaDenuncia::CampoPeriodo, periodo));
+    CancellaRighe(cdsColl, RigheDelLavoroAltrui(cdsColl, TZepTabellaDenuncia::CampoPeriodo, periodo));
 }

@@ -11,10 +11,12 @@
 // The steps of one person (ImportaRiga), in order:
 //   1. the two tables opened (once per dialog);
 //   2. no fiscal code: the error message, nothing imported;
-//   3. rows of the person already in either table, under its fiscal code
-//      or, when it was corrected in the payroll since, under an earlier
-//      one (the rows name their payroll person): the replace choice
-//      (rgSovraScrivi); replacing deletes every row of the person in both;
+//   3. at the person's first job of the run, rows of the person already in
+//      either table, under its fiscal code or, when it was corrected in the
+//      payroll since, under an earlier one (the rows name their payroll
+//      person): the replace choice (rgSovraScrivi); replacing deletes every
+//      row of the person in both, of any job; the job's rows that another
+//      payroll person holds go in any case;
 //   4. the employee rows (ImportaDipendente, ZepCImpDipendenti.cpp): the
 //      pay periods, one row per working-time kind over its periods, then
 //      the accessory pay on its own company number;
@@ -137,19 +139,26 @@ public:
     void PrimaDiImportare() override;
 
     // ---- the replace choice ----
-    // Whether either table holds a row of the candidate's job in the
-    // period (RigheDelCompenso): a row of another job of the same person is
-    // no reason to ask, the job is added beside it.
+    // Asked at the person's first job of the run (PrimoLavoro), about all of
+    // its rows of the period: replaced, the person keeps the rows its jobs of
+    // this run write and none of an earlier run; kept, a job with rows of
+    // its own there is kept too and a new one is added beside.
+    // Whether either table holds a row of the candidate's person in the
+    // period (RighePersona), whatever the job.
     bool PersonaPresente(const QString &codiceFiscale) const;
+    // Whether either table holds a row of the candidate's job of the person
+    // in the period (RigheDelCompenso).
+    bool LavoroPresente(const QString &codiceFiscale) const;
     // The other fiscal codes under which either table holds rows of the
-    // candidate's payroll person and job in the period: the code was
-    // corrected in the payroll since, and those rows are the person's all
-    // the same.
+    // candidate's payroll person in the period: the code was corrected in
+    // the payroll since, and those rows are the person's all the same.
     QStringList AltriCodiciPersona(const QString &codiceFiscale) const;
-    // Deletes the rows of the person's job and period from both tables:
-    // those of the fiscal code and those of the payroll person, not those
-    // of another of its jobs.
+    // Deletes every row of the person in the period from both tables: those
+    // of the fiscal code and those of the payroll person, of any job.
     void CancellaPersona(const QString &codiceFiscale);
+    // Deletes the rows of the candidate's job in the period that another
+    // payroll person holds (the job changed hands since), from both tables.
+    void CancellaLavoroAltrui();
 
     // ---- the employee rows (ZepCImpDipendenti.cpp) ----
     // Taxable and contribution of a code and a component or kind.

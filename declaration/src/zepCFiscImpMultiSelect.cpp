@@ -69,7 +69,8 @@ void TZepFiscImpMultiSelect::SalvaTabella(DataSet &dataSet)
 
 void TZepFiscImpMultiSelect::ApriAnagrafica()
 {
-    if (PersonaInCorso())
+    // One unit for all the jobs of the person, as its transaction.
+    if (PersonaInCorso() && PrimoLavoro())
         m_store.BeginUnit();
     TwunFiscImpMultiSelect::ApriAnagrafica();
 }

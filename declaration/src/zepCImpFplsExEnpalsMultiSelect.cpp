@@ -55,19 +55,26 @@ void TZepImpFplsExEnpalsMultiSelect::ImportaRiga()
     CaricaTabella(layouts::TEFE_FPLSEXENPALS::Tabella);
     if (!CodiceFiscaleImportabile(qquAcom.value(QStringLiteral("SANACODFISCALE")).toString()))
         return;
-    // The person's rows of this job: under its code, or under a code
-    // corrected in the payroll since (its payroll person's).
+    // At the person's first job of the run, its rows under its code or under
+    // a code corrected in the payroll since (its payroll person's), of any
+    // job: replaced, it keeps the rows its jobs of this run write.
     const QString codiceFiscale = CodiceFiscale();
-    const QList<platform::Bookmark> righe = RigheDelCompenso(cdsImport, layouts::TEFE_FPLSEXENPALS::CFLavoratore,
-                                                             layouts::TEFE_FPLSEXENPALS::AnnoMeseDenuncia,
-                                                             PeriodoDenuncia(), codiceFiscale);
-    if (!righe.isEmpty()) {
-        if (!SostituireDati(AltriCodici(cdsImport, layouts::TEFE_FPLSEXENPALS::CFLavoratore,
-                                        layouts::TEFE_FPLSEXENPALS::AnnoMeseDenuncia, PeriodoDenuncia(), codiceFiscale),
-                            codiceFiscale))
-            return;
-        CancellaRighe(cdsImport, righe);
+    const QString &cf = layouts::TEFE_FPLSEXENPALS::CFLavoratore;
+    const QString &mese = layouts::TEFE_FPLSEXENPALS::AnnoMeseDenuncia;
+    if (PrimoLavoro()) {
+        const QList<platform::Bookmark> righe = RighePersona(cdsImport, cf, mese, PeriodoDenuncia(), codiceFiscale);
+        if (!righe.isEmpty()
+            && SostituireDati(AltriCodici(cdsImport, cf, mese, PeriodoDenuncia(), codiceFiscale), codiceFiscale))
+            CancellaRighe(cdsImport, righe);
     }
+    if (PersonaTenuta()) {
+        const bool proprio = !RigheDelCompenso(cdsImport, cf, mese, PeriodoDenuncia(), codiceFiscale).isEmpty();
+        SegnaSaltato(proprio);
+        if (proprio)
+            return;
+    }
+    // The job's rows another payroll person holds: the job changed hands.
+    CancellaRighe(cdsImport, RigheDelLavoroAltrui(cdsImport, mese, PeriodoDenuncia()));
     RigaFpls(SommeFpls());
 }
 

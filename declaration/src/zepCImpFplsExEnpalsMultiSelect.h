@@ -13,9 +13,10 @@
 // SENPACODICEQUALIFICA) and month range (MESE_INIZIALE, MESE_FINALE).
 //
 // One person (ImportaRiga): without a valid fiscal code it is reported and
-// skipped; a person whose job is already in the table for the period (its
-// rows found by code or by payroll person, IANAID, as the other tables'
-// are) follows the replace choice, replacing deletes those rows; then the
+// skipped; at its first job of the run a person already in the table for
+// the period (its rows found by code or by payroll person, IANAID, as the
+// other tables' are) follows the replace choice, replacing deletes all of
+// them, of any job; the job's rows under another payroll person go; then the
 // amounts (SommeFpls) and the row (RigaFpls). A person without fund taxable
 // in the month gets no row. A re-import sets the amounts of the row, never
 // adds them to what it held.

@@ -184,7 +184,8 @@ void TZepDmaImpMultiSelect::TabellaRipristinata(DataSet &dataSet)
 
 void TZepDmaImpMultiSelect::ApriAnagrafica()
 {
-    if (PersonaInCorso())
+    // One unit for all the jobs of the person, as its transaction.
+    if (PersonaInCorso() && PrimoLavoro())
         m_store.BeginUnit();
     TwunFiscImpMultiSelect::ApriAnagrafica();
 }
@@ -321,6 +322,7 @@ void TZepDmaImpMultiSelect::ImportaRiga()
     m_scriviD0 = true;
     TZepDmaImpIscritto &iscritto = Sezioni().iscritto;
     if (!iscritto.Trova(cf, PersonaPaghe())) {
+        CancellaLavoroAltrui(cf);
         ImportaIscritto();
         return;
     }
@@ -333,21 +335,47 @@ void TZepDmaImpMultiSelect::ImportaRiga()
         SegnaSaltato();
         return;
     }
-    // Another job of the person, imported before, and none of this one:
-    // this job's rows go beside the other's, under the person's D0 row,
-    // whatever the replace choice (which is about this job's rows).
+    // The job's rows under another person go first (the D0 table may be
+    // moved), then the person's row is found again.
+    CancellaLavoroAltrui(presente);
+    iscritto.Trova(cf, PersonaPaghe());
+    // The replace choice is about the person's rows of the run's legal
+    // position, asked at its first job of the run: replaced, the person
+    // keeps the rows its jobs of this run write. A later job of the run,
+    // "Aggiungi", or a person with rows of another position only: this
+    // job's rows go beside those there, under the person's D0 row.
     const TZepDmaImpIscritto::TLavori lavori = iscritto.Lavori(presente);
-    if (Modo == Aggiungi || (lavori.altro && !lavori.proprio)) {
+    bool aggiungi = Modo == Aggiungi || !PrimoLavoro() || !lavori.posizione;
+    if (!aggiungi) {
+        Sovrascrittura = TSovrascrivi(Modo);
+        if (SostituireDati(presente != cf ? QStringList{presente} : QStringList{}, cf)) {
+            CancellaPersona(presente);
+        } else if (!lavori.proprio) {
+            // Kept: the job, new, is added beside.
+            SegnaSaltato(false);
+            aggiungi = true;
+        } else {
+            return;
+        }
+    } else if (Modo != Aggiungi && PersonaTenuta() && lavori.proprio) {
+        SegnaSaltato();
+        return;
+    }
+    if (aggiungi) {
         m_scriviD0 = false;
         if (presente != cf)
             iscritto.CorreggiCodiceFiscale(presente, PersonaPaghe());
-    } else {
-        Sovrascrittura = TSovrascrivi(Modo);
-        if (!SostituireDati(presente != cf ? QStringList{presente} : QStringList{}, cf))
-            return;
-        CancellaPersona(presente);
     }
     ImportaIscritto();
+}
+
+void TZepDmaImpMultiSelect::CancellaLavoroAltrui(const QString &codicePresente)
+{
+    for (DataSet *versanti : {&cdsVersantiE0, &cdsVersantiV1})
+        if (!versanti->isActive())
+            m_store.Load(*versanti, NomeTabella(*versanti));
+    for (DataSet *versanti : Sezioni().iscritto.CancellaLavoroAltrui(codicePresente))
+        SalvaTabella(*versanti);
 }
 
 void TZepDmaImpMultiSelect::CancellaPersona(const QString &codicePresente)

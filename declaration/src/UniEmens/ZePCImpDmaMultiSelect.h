@@ -124,6 +124,9 @@ private:
     void ImportaRetribuzioni();
     // The replaced person's rows of the month and their paying entities.
     void CancellaPersona(const QString &codicePresente);
+    // The rows of the month of the candidate's job under another person,
+    // with their paying entities (and a D0 row left without rows).
+    void CancellaLavoroAltrui(const QString &codicePresente);
     QString NomeTabella(const platform::DataSet &dataSet) const;
     TSezioni &Sezioni() const;
 

@@ -96,6 +96,21 @@ QString TZepDmaImpContesto::CodiceFiscale() const
         m_compenso.value(QStringLiteral("SANACODFISCALE")).toString());
 }
 
+bool TZepDmaImpContesto::LavoroDellaPosizione(const Value &compenso) const
+{
+    if (compenso.isEmpty())
+        return true;
+    auto posizione = m_posizioni.constFind(compenso.toInt());
+    if (posizione == m_posizioni.constEnd()) {
+        platform::SqlQuery acom(m_connessione);
+        TovQueryText().AssignSQL(QStringLiteral("QRY_CED_ACOM"), acom);
+        acom.bind(QStringLiteral("IACOMID"), compenso);
+        acom.open();
+        posizione = m_posizioni.insert(compenso.toInt(), acom.eof() ? 0 : acom.value(QStringLiteral("ITNOID")).toInt());
+    }
+    return posizione.value() == 0 || posizione.value() == Candidato(QStringLiteral("ITNOID")).toInt();
+}
+
 // ---------------------------------------------------------------- rates
 
 void TZepDmaImpContesto::ApriAliquote()

@@ -15,6 +15,7 @@
 #include "Currency.h"
 #include "Value.h"
 
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <utility>
@@ -81,6 +82,11 @@ public:
     QString FiltroPosizione() const;
     // The fiscal code of the candidate's compensation.
     QString CodiceFiscale() const;
+    // Whether a row of job `compenso` (CampoCompenso) is the run's to
+    // replace: a job of the candidate's legal position, one the payroll no
+    // longer has, or none (a row typed in the windows, or made before rows
+    // named their job). A job of another legal position is another run's.
+    bool LavoroDellaPosizione(const platform::Value &compenso) const;
 
     // ---- rates ----
     // The rates of the candidate's legal position in the pay's year; 0 for
@@ -145,6 +151,7 @@ private:
     QString m_sezioneAltra;
     TUqQueryCollection m_aliquote; // QRY_RICA_CALC
     TUqQueryCollection m_appoggio;
+    mutable QHash<int, int> m_posizioni; // the legal position (ITNOID) of each job met, 0 for none
     int m_aliquoteTno = -1;
     int m_aliquoteAnno = -1;
 };

@@ -204,6 +204,8 @@ TZepDmaImpIscritto::TLavori TZepDmaImpIscritto::Lavori(const QString &codicePres
                 lavori.proprio = true;
             else
                 lavori.altro = true;
+            if (lavori.proprio || m_contesto.LavoroDellaPosizione(lavoro))
+                lavori.posizione = true;
         }
     }
     return lavori;
@@ -213,10 +215,9 @@ QList<DataSet *> TZepDmaImpIscritto::CancellaPersona(const QString &codicePresen
 {
     const QStringList codici = Codici(codicePresente);
     const Value compenso = m_contesto.Candidato(QStringLiteral("IACOMID"));
-    const bool altroLavoro = Lavori(codicePresente).altro;
     const int iscritto = m_tabelle.d0.fieldByName(TZepDma::CampoIscritto).asInteger();
-    // The rows of the candidate's job go, with the ORDINE of each E0 and V1
-    // row for its paying entities.
+    // The rows of the jobs the run replaces go, with the ORDINE of each E0
+    // and V1 row for its paying entities.
     const auto cancella = [&](DataSet &ds, const QString &sezione) {
         QList<platform::Bookmark> righe;
         QList<int> ordini;
@@ -224,7 +225,8 @@ QList<DataSet *> TZepDmaImpIscritto::CancellaPersona(const QString &codicePresen
         for (const platform::Bookmark &riga : ds.rowBookmarks()) {
             Value lavoro;
             if (DellaPersona(ds, sezione, riga, codici, lavoro)
-                && (lavoro.isEmpty() || compenso.isEmpty() || lavoro.toInt() == compenso.toInt())) {
+                && (lavoro.isEmpty() || compenso.isEmpty() || lavoro.toInt() == compenso.toInt()
+                    || m_contesto.LavoroDellaPosizione(lavoro))) {
                 righe << riga;
                 if (ordine)
                     ordini << ds.rowValue(riga, ordine->index()).toInt();
@@ -238,9 +240,10 @@ QList<DataSet *> TZepDmaImpIscritto::CancellaPersona(const QString &codicePresen
     cancella(m_tabelle.e1, TDmaUtil::QuadroE1);
     // The paying entities of the rows deleted go with them: they name their
     // row by the person's registry id and the row's ORDINE, which the new
-    // rows may take again. Those of another job's rows stay.
+    // rows may take again. Those of the rows left (another position's) stay.
+    const TLavori restano = Lavori(codicePresente);
     QList<int> cancellati;
-    if (!altroLavoro) {
+    if (!restano.proprio && !restano.altro) {
         cancellati = TZepDma::CancellaRigheIscritto(iscritto, {&m_tabelle.versantiE0, &m_tabelle.versantiV1});
     } else {
         const bool correnteE0 = m_contesto.SezioneCorrente() == TDmaUtil::QuadroE0;
@@ -262,6 +265,75 @@ QList<DataSet *> TZepDmaImpIscritto::CancellaPersona(const QString &codicePresen
     if (cancellati.value(1) > 0)
         cambiati << &m_tabelle.versantiV1;
     m_riscriviD0 = true;
+    return cambiati;
+}
+
+QList<DataSet *> TZepDmaImpIscritto::CancellaLavoroAltrui(const QString &codicePresente)
+{
+    const Value compenso = m_contesto.Candidato(QStringLiteral("IACOMID"));
+    if (compenso.isEmpty())
+        return {};
+    const QStringList codici = Codici(codicePresente);
+    const QString mese = m_contesto.MeseDenuncia();
+    const bool correnteE0 = m_contesto.SezioneCorrente() == TDmaUtil::QuadroE0;
+    const QString chiaveVersante = TZepDma::CampoIscritto + QLatin1Char(';') + TZepDma::CampoOrdine;
+    QStringList altri; // the codes that lost rows
+    QList<int> cancellati{0, 0};
+    const auto cancella = [&](DataSet &ds, const QString &sezione, DataSet *versanti, int quale) {
+        const platform::Field *fCompenso = ds.isActive() ? ds.findField(TwunFiscImpMultiSelect::CampoCompenso)
+                                                         : nullptr;
+        if (!fCompenso)
+            return;
+        const int iCf = ds.fieldByName(TDmaUtil::CampoSezione(sezione, Codfis)).index();
+        const int iMese = ds.fieldByName(TDmaUtil::CampoSezione(sezione, AMese)).index();
+        const platform::Field *fIscritto = ds.findField(TZepDma::CampoIscritto);
+        const platform::Field *fOrdine = ds.findField(TZepDma::CampoOrdine);
+        QList<platform::Bookmark> righe;
+        QList<platform::ValueList> versati;
+        for (const platform::Bookmark &riga : ds.rowBookmarks()) {
+            const Value lavoro = ds.rowValue(riga, fCompenso->index());
+            const QString cf = ds.rowValue(riga, iCf).toString();
+            if (lavoro.isEmpty() || lavoro.toInt() != compenso.toInt() || ds.rowValue(riga, iMese).toString() != mese
+                || codici.contains(cf))
+                continue;
+            righe << riga;
+            if (!altri.contains(cf))
+                altri << cf;
+            if (versanti && fIscritto && fOrdine)
+                versati << platform::ValueList{ds.rowValue(riga, fIscritto->index()),
+                                               ds.rowValue(riga, fOrdine->index())};
+        }
+        TwunFiscImpMultiSelect::CancellaRighe(ds, righe);
+        for (const platform::ValueList &chiave : versati)
+            cancellati[quale] += TwunFiscImpMultiSelect::CancellaRighe(*versanti, chiaveVersante, chiave);
+    };
+    DataSet &quadroE0 = correnteE0 ? m_tabelle.quadro : m_tabelle.altroQuadro;
+    DataSet &quadroV1 = correnteE0 ? m_tabelle.altroQuadro : m_tabelle.quadro;
+    cancella(quadroE0, TDmaUtil::QuadroE0, &m_tabelle.versantiE0, 0);
+    cancella(quadroV1, TDmaUtil::QuadroV1, &m_tabelle.versantiV1, 1);
+    cancella(m_tabelle.e1, TDmaUtil::QuadroE1, nullptr, 0);
+    // A person left with no section row in the month is declared no more.
+    const auto haRighe = [&](const DataSet &ds, const QString &sezione, const QString &cf) {
+        if (!ds.isActive())
+            return false;
+        const int iCf = ds.fieldByName(TDmaUtil::CampoSezione(sezione, Codfis)).index();
+        const int iMese = ds.fieldByName(TDmaUtil::CampoSezione(sezione, AMese)).index();
+        for (const platform::Bookmark &riga : ds.rowBookmarks())
+            if (ds.rowValue(riga, iCf).toString() == cf && ds.rowValue(riga, iMese).toString() == mese)
+                return true;
+        return false;
+    };
+    for (const QString &cf : altri)
+        if (!haRighe(quadroE0, TDmaUtil::QuadroE0, cf) && !haRighe(quadroV1, TDmaUtil::QuadroV1, cf)
+            && !haRighe(m_tabelle.e1, TDmaUtil::QuadroE1, cf))
+            TwunFiscImpMultiSelect::CancellaRighe(m_tabelle.d0,
+                                                  TZepDma::CampoCodiceFiscale + QStringLiteral(";SD0AMESE"),
+                                                  {Value(cf), Value(mese)});
+    QList<DataSet *> cambiati;
+    if (cancellati.value(0) > 0)
+        cambiati << &m_tabelle.versantiE0;
+    if (cancellati.value(1) > 0)
+        cambiati << &m_tabelle.versantiV1;
     return cambiati;
 }
 

@@ -59,17 +59,26 @@ public:
     // anew (its row number and registry id kept).
     void ImportaD0(const TAnagrafica &anagrafica);
     // The replaced person's section rows of the month (under its code of
-    // the D0 row and the current one) of the candidate's job, and their
-    // paying entities, which must be open; the rows of another job of the
-    // person stay, and so does the D0 row, kept for ImportaD0. Answers the
-    // paying-entity tables whose rows went.
+    // the D0 row and the current one) of every job of the run's legal
+    // position (TZepDmaImpContesto::LavoroDellaPosizione), and their paying
+    // entities, which must be open; the rows of a job of another legal
+    // position stay (another run's), and so does the D0 row, kept for
+    // ImportaD0. Answers the paying-entity tables whose rows went.
     QList<platform::DataSet *> CancellaPersona(const QString &codicePresente);
+    // The section rows of the month of the candidate's job that stand under
+    // another person (not under `codicePresente` nor the current code: the
+    // job changed hands in the payroll since), with their paying entities,
+    // which must be open; a D0 row of the month left without section rows
+    // by it goes too. Answers the paying-entity tables whose rows went.
+    QList<platform::DataSet *> CancellaLavoroAltrui(const QString &codicePresente);
     // Whether the person's section rows of the month (under
     // `codicePresente` or the current code) hold rows of the candidate's
-    // job (CampoCompenso the candidate's, or none) and of another job.
+    // job (CampoCompenso the candidate's, or none), of another job, and of
+    // a job the run replaces (LavoroDellaPosizione).
     struct TLavori {
         bool proprio = false;
         bool altro = false;
+        bool posizione = false;
     };
     TLavori Lavori(const QString &codicePresente) const;
     // "Aggiungi" to the D0 row of an earlier fiscal code: the row and its

@@ -417,13 +417,16 @@ TEST_F(DmaImport, AFiscalCodeCorrectedInThePayrollIsThePersonsRows)
 
 // A person paid for two jobs of the month (another compensation moved under
 // her enrolment): the second job's rows go beside the first's under her one
-// D0 row, whatever the replace choice, and each rerun replaces each job's
-// own rows, never the other's.
-TEST_F(DmaImport, ASecondJobOfThePersonKeepsTheRowsOfBoth)
+// D0 row, and the job's former person, not paid any more, keeps none of
+// them. Moved back, or stopped, the job leaves the person with the rows of
+// this run's jobs only; a job of another legal position (another run's)
+// stays.
+TEST_F(DmaImport, AJobThatChangesHandsOrStopsIsDeclaredOnceUnderItsPerson)
 {
     Importa(1);
     const QString cf = Cf(P::FirstPerson + P::PartTime);
     const QString altro = Cf(P::FirstPerson + P::NatoAllEstero);
+    const std::string suo = Stato(cf), dellAltro = Stato(altro), nessuno = Stato(0, 0, 0, Currency());
     const std::string atteso = Stato(1,
                                      Righe(layouts::TE0_RETR::Tabella, "SE0CODFIS", cf)
                                          + Righe(layouts::TE0_RETR::Tabella, "SE0CODFIS", altro),
@@ -431,11 +434,15 @@ TEST_F(DmaImport, ASecondJobOfThePersonKeepsTheRowsOfBoth)
                                          + Righe(layouts::TE1_FONDIPENSIONE::Tabella, "SE1CODFIS", altro),
                                      SommaE0V1(cf, "VP_E0XXX032_IMPPENS") + SommaE0V1(altro, "VP_E0XXX032_IMPPENS"));
     ASSERT_GT(Righe(layouts::TE0_RETR::Tabella, "SE0CODFIS", altro), 0);
-    tdb.db().execute(QStringLiteral("UPDATE TANAPER_POSIZIONI SET IANACAGID = (SELECT IANACAGID FROM TANACAG_MATRICOLE "
-                                    "WHERE SANACAGCODE = '%1') WHERE IANAPERID = (SELECT IANAPERID FROM "
-                                    "TACOM_COMPENSI WHERE IACOMID = %2)")
-                         .arg(P::FirstPerson + P::PartTime + 1)
-                         .arg(Acom(P::FirstPerson + P::NatoAllEstero)));
+    const auto sposta = [&](int persona, int lavoro) {
+        tdb.db().execute(QStringLiteral("UPDATE TANAPER_POSIZIONI SET IANACAGID = (SELECT IANACAGID FROM "
+                                        "TANACAG_MATRICOLE WHERE SANACAGCODE = '%1') WHERE IANAPERID = (SELECT "
+                                        "IANAPERID FROM TACOM_COMPENSI WHERE IACOMID = %2)")
+                             .arg(persona + 1)
+                             .arg(lavoro));
+    };
+    const int lavoro = Acom(P::FirstPerson + P::NatoAllEstero);
+    sposta(P::FirstPerson + P::PartTime, lavoro);
     for (const int modo :
          {int(TwunFiscImpMultiSelect::SovrascriviSempre), int(TwunFiscImpMultiSelect::SovrascriviSempre),
           int(TwunFiscImpMultiSelect::NonSovrascrivere)}) {
@@ -443,7 +450,26 @@ TEST_F(DmaImport, ASecondJobOfThePersonKeepsTheRowsOfBoth)
         const auto esito = Importa(1, modo);
         EXPECT_EQ(esito.falliti, 0) << notifica.messaggi.join('\n').toStdString();
         EXPECT_EQ(Stato(cf), atteso);
+        EXPECT_EQ(Stato(altro), nessuno);
     }
+    sposta(P::FirstPerson + P::NatoAllEstero, lavoro);
+    Importa(1);
+    EXPECT_EQ(Stato(cf), suo) << "moved back";
+    EXPECT_EQ(Stato(altro), dellAltro);
+    // The second job stops (no longer a permanent job of the position paid
+    // in the month).
+    sposta(P::FirstPerson + P::PartTime, lavoro);
+    Importa(1);
+    tdb.db().execute(QStringLiteral("UPDATE TACOM_COMPENSI SET IDCTID = 1 WHERE IACOMID = %1").arg(lavoro));
+    Importa(1);
+    EXPECT_EQ(Stato(cf), suo) << "stopped";
+    // A job of another legal position is another run's.
+    sposta(P::FirstPerson + P::PartTime, Acom(P::FirstPerson + P::SenzaAliquotaAmm));
+    Importa(P::TnoSenzaAliquotaAmm);
+    const std::string dueRun = Stato(cf);
+    EXPECT_NE(dueRun, suo);
+    Importa(1);
+    EXPECT_EQ(Stato(cf), dueRun);
 }
 
 // A public-sector person given another's fiscal code in the payroll: neither

@@ -240,9 +240,10 @@ QStringList imponibili(const QList<QMap<QString, Value>> &righe)
 } // namespace
 
 // A person paid for two jobs in the month (a second compensation under her
-// enrolment): each job is a row of its own, found by its compensation, so a
-// re-import replaces each job's own rows and never another job's.
-TEST_F(ZepImpDipendenti, ASecondJobIsAddedBesideTheFirstAndEachReimportReplacesItsOwnRows)
+// enrolment): each job is a row of its own, both imported in the person's
+// run (the one selected brings the other), and the person keeps the rows of
+// this run's jobs only, never one an earlier run made and this one does not.
+TEST_F(ZepImpDipendenti, ASecondJobIsAddedBesideTheFirstAndTheRunsRowsAreThePersons)
 {
     const Persona doppia = persona("Doppia", "DPPPRV80A01A944T", {inps(3, "2000")});
     const Persona altra = persona("Altra", "SCNPRV80A01A945G", {inps(3, "1500")});
@@ -272,16 +273,11 @@ TEST_F(ZepImpDipendenti, ASecondJobIsAddedBesideTheFirstAndEachReimportReplacesI
         return righe(layouts::TEMC_COLLABORATORI::Tabella, "CFCollaboratore", doppia.codiceFiscale).size();
     };
 
-    for (const QList<int> &run : {QList<int>{primo}, QList<int>{secondo, primo}}) {
-        const auto esito = importa(run);
-        EXPECT_EQ(esito.importati, run.size());
-        EXPECT_TRUE(esito.nonImportati.isEmpty()) << esito.nonImportati.join('\n').toStdString();
-        EXPECT_EQ(imponibili(dipendente(doppia.codiceFiscale)), QStringList({"1500", "2000"}));
-        if (run.size() == 2)
-            break;
-        EXPECT_EQ(collaboratore(), 1) << "the first job's run leaves the second's";
-    }
-    EXPECT_EQ(collaboratore(), 0) << "the second job's run replaced its own row";
+    const auto esito = importa({primo});
+    EXPECT_EQ(esito.importati, 2);
+    EXPECT_TRUE(esito.nonImportati.isEmpty()) << esito.nonImportati.join('\n').toStdString();
+    EXPECT_EQ(imponibili(dipendente(doppia.codiceFiscale)), QStringList({"1500", "2000"}));
+    EXPECT_EQ(collaboratore(), 0) << "an earlier run's row that this run's jobs no longer make";
     imp.Sovrascrittura = TwunFiscImpMultiSelect::NonSovrascrivere;
     EXPECT_EQ(importa({primo, secondo}).saltati, 2);
     EXPECT_EQ(imponibili(dipendente(doppia.codiceFiscale)), QStringList({"1500", "2000"}));

@@ -18,6 +18,7 @@
 #include <QDomDocument>
 #include <QFile>
 
+
 using platform::Currency;
 using platform::DataSet;
 using platform::FieldType;
@@ -37,6 +38,7 @@ class ImportaConGuasto : public TZepImpMultiSelect {
 public:
     using TZepImpMultiSelect::TZepImpMultiSelect;
     QString fallisce;
+    int fallisceLavoro = 0; // fails as this job begins
     void SalvaTabella(DataSet &dataSet) override
     {
         TZepImpMultiSelect::SalvaTabella(dataSet);
@@ -45,6 +47,14 @@ public:
             fallisce.clear();
             throw EUqError(QStringLiteral("Scrittura rifiutata"));
         }
+    }
+    void ImportaRiga() override
+    {
+        if (fallisceLavoro && CompensoPaghe().toInt() == fallisceLavoro) {
+            fallisceLavoro = 0;
+            throw EUqError(QStringLiteral("Interrotto"));
+        }
+        TZepImpMultiSelect::ImportaRiga();
     }
 };
 
@@ -149,18 +159,21 @@ protected:
                                    : QString()))
             .toString();
     }
-    // Every candidate of the month, or only the one of compensation `solo`.
-    TwunFiscImpMultiSelect::Esito Importa(const QString &fallisce = {}, int solo = 0)
+    // Every candidate of the month, or only those of compensations `soli`
+    // (with the other jobs of their persons), failing as asked.
+    TwunFiscImpMultiSelect::Esito Importa(const QString &fallisce = {}, const QList<int> &soli = {},
+                                          int fallisceLavoro = 0)
     {
         ImportaConGuasto imp(*store, f.denuncia, &tdb.db());
         imp.fallisce = fallisce;
+        imp.fallisceLavoro = fallisceLavoro;
         imp.FileSediInps = fileSediInps;
         imp.SetNotifica(&notifica);
         imp.Sovrascrittura = TwunFiscImpMultiSelect::SovrascriviSempre;
         imp.Imposta(&parametri, &sedi, {});
         EXPECT_TRUE(imp.Prepara());
         QList<platform::Bookmark> scelti;
-        if (solo) {
+        for (const int solo : soli) {
             EXPECT_TRUE(imp.xqcMultiSelect.locate(QStringLiteral("IACOMID"), Value(solo)));
             scelti << imp.xqcMultiSelect.bookmark();
         }
@@ -332,7 +345,7 @@ TEST_P(EMensImport, APersonFailingAfterItsFirstRowLeavesTheTablesAsBeforeThePers
     const int compenso = Valore("SELECT MIN(X.IACOMID) FROM TACOM_COMPENSI X" + AllaPersona + "WHERE" + DellAnno()
                                 + "AND ANA.SANACODFISCALE = '" + cf + "'")
                              .toInt();
-    EXPECT_EQ(Importa(cf, compenso).falliti, 1);
+    EXPECT_EQ(Importa(cf, {compenso}).falliti, 1);
     EXPECT_EQ(righe(cf), prima);
 }
 
@@ -367,6 +380,109 @@ TEST_P(EMensImport, AFiscalCodeCorrectedInThePayrollReplacesThePersonsRows)
     }
     EXPECT_EQ(Tabella(layouts::TEMD_DIPENDENTI::Tabella).recordCount(), dipendenti);
     EXPECT_EQ(Tabella(layouts::TEMC_COLLABORATORI::Tabella).recordCount(), collaboratori);
+}
+
+// A job changed hands in the payroll and back, a second job that stops, a
+// month imported again unchanged: after each run a job's rows stand under
+// the one person it is paid under, and a re-imported person keeps the rows
+// of this run's jobs only; employees and collaborators alike.
+TEST_P(EMensImport, AJobThatChangesHandsOrStopsIsDeclaredOnceUnderItsPerson)
+{
+    const QList<std::pair<QString, QString>> tabelle{{layouts::TEMD_DIPENDENTI::Tabella, "CFLavoratore"},
+                                                     {layouts::TEMC_COLLABORATORI::Tabella, "CFCollaboratore"}};
+    // "code job taxable" of every row of the month, and the codes a job's
+    // rows stand under.
+    const auto dichiarati = [&](int lavoro = 0) {
+        QStringList out;
+        for (const auto &[tabella, campo] : tabelle) {
+            DataSet &ds = Tabella(tabella);
+            for (ds.first(); !ds.eof(); ds.next())
+                if (!lavoro)
+                    out << ds.fieldByName(campo).asString() + " " + ds.fieldByName("IACOMID").asString() + " "
+                               + ds.fieldByName("Imponibile").asString();
+                else if (ds.fieldByName("IACOMID").asInteger() == lavoro
+                         && !out.contains(ds.fieldByName(campo).asString()))
+                    out << ds.fieldByName(campo).asString();
+        }
+        out.sort();
+        return out.join(QLatin1Char('\n')).toStdString();
+    };
+    const auto importa = [&] {
+        const auto esito = Importa();
+        EXPECT_EQ(esito.falliti, 0) << notifica.messaggi.join("\n").toStdString();
+    };
+    importa();
+    const std::string prima = dichiarati();
+    const auto matricola = [&](int lavoro) {
+        return Valore(QStringLiteral("SELECT IANACAGID FROM TANAPER_POSIZIONI WHERE IANAPERID = (SELECT IANAPERID "
+                                     "FROM TACOM_COMPENSI WHERE IACOMID = %1)")
+                          .arg(lavoro))
+            .toInt();
+    };
+    const auto sposta = [&](int lavoro, int cag) {
+        tdb.db().execute(QStringLiteral("UPDATE TANAPER_POSIZIONI SET IANACAGID = %1 WHERE IANAPERID = (SELECT "
+                                        "IANAPERID FROM TACOM_COMPENSI WHERE IACOMID = %2)")
+                             .arg(cag)
+                             .arg(lavoro));
+    };
+    const auto pagato = [&](int lavoro, bool si) {
+        tdb.db().execute(QStringLiteral("UPDATE TREGS_REGISTROSTIP SET LREGSCALCOLATA = %1 WHERE IACOMID = %2 AND "
+                                        "IMESID = %3")
+                             .arg(si ? 1 : 0)
+                             .arg(lavoro)
+                             .arg(f.mese));
+    };
+    // The first job of each table, moved under the person of an employee's
+    // job of another code.
+    for (const auto &[tabella, campo] : tabelle) {
+        SCOPED_TRACE(campo.toStdString());
+        DataSet &ds = Tabella(tabella);
+        ds.first();
+        ASSERT_FALSE(ds.eof());
+        const int lavoro = ds.fieldByName("IACOMID").asInteger();
+        const QString suo = ds.fieldByName(campo).asString();
+        DataSet &dip = Tabella(layouts::TEMD_DIPENDENTI::Tabella);
+        QString altro;
+        int altroLavoro = 0;
+        for (dip.first(); !dip.eof() && altro.isEmpty(); dip.next())
+            if (dip.fieldByName("CFLavoratore").asString() != suo) {
+                altro = dip.fieldByName("CFLavoratore").asString();
+                altroLavoro = dip.fieldByName("IACOMID").asInteger();
+            }
+        ASSERT_FALSE(altro.isEmpty());
+        const int proprio = matricola(lavoro);
+        sposta(lavoro, matricola(altroLavoro));
+        importa();
+        EXPECT_EQ(dichiarati(lavoro), altro.toStdString()) << "moved";
+        sposta(lavoro, proprio);
+        importa();
+        EXPECT_EQ(dichiarati(), prima) << "moved back";
+        importa();
+        EXPECT_EQ(dichiarati(), prima) << "nothing changed";
+        sposta(lavoro, matricola(altroLavoro));
+        importa();
+        pagato(lavoro, false);
+        importa();
+        EXPECT_EQ(dichiarati(lavoro), "") << "the second job stopped";
+        pagato(lavoro, true);
+        sposta(lavoro, proprio);
+        importa();
+        EXPECT_EQ(dichiarati(), prima);
+    }
+
+    // A person's two jobs are one transaction: stopped between the two,
+    // the person is as before the run, neither job's rows taken or given.
+    DataSet &dip = Tabella(layouts::TEMD_DIPENDENTI::Tabella);
+    dip.first();
+    const int lavoro = dip.fieldByName("IACOMID").asInteger();
+    const QString suo = dip.fieldByName("CFLavoratore").asString();
+    int altroLavoro = 0;
+    for (; !dip.eof() && !altroLavoro; dip.next())
+        if (dip.fieldByName("CFLavoratore").asString() != suo)
+            altroLavoro = dip.fieldByName("IACOMID").asInteger();
+    sposta(lavoro, matricola(altroLavoro));
+    EXPECT_EQ(Importa({}, {lavoro, altroLavoro}, altroLavoro).falliti, 2);
+    EXPECT_EQ(dichiarati(), prima);
 }
 
 INSTANTIATE_TEST_SUITE_P(Forme, EMensImport,

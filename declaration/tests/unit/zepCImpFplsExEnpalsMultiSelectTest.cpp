@@ -181,6 +181,66 @@ TEST_F(FplsImport, AWorkerWhoseCodeWasCorrectedInThePayrollIsReplacedNotDeclared
     EXPECT_EQ(r.fieldByName("CFLavoratore").asString(), nuovo);
 }
 
+// The worker's job moved under another payroll person and back: its row
+// stands under the one person it is paid under. A row of a second job of
+// the worker no longer paid (an earlier run's) goes with the re-import; a
+// re-import with nothing changed gives the same row.
+TEST_F(FplsImport, AJobThatChangesHandsOrStopsIsDeclaredOnceUnderItsPerson)
+{
+    ASSERT_TRUE(imp.Prepara());
+    imp.Importa();
+    DataSet r;
+    ASSERT_EQ(Righe(r), 1);
+    const QString suo = r.fieldByName("CFLavoratore").asString();
+    const int lavoro = r.fieldByName("IACOMID").asInteger();
+    const auto righe = [&] {
+        QStringList out;
+        for (Righe(r); !r.eof(); r.next())
+            out << r.fieldByName("CFLavoratore").asString() + " " + r.fieldByName("IACOMID").asString() + " "
+                       + r.fieldByName("Imponibile").asString();
+        return out;
+    };
+    const QStringList prima = righe();
+    // A row of another job of the worker, no longer paid.
+    Righe(r);
+    platform::ValueList valori;
+    for (const auto &campo : r.fields())
+        valori << (campo->fieldName() == "IACOMID"              ? Value(lavoro + 100000)
+                   : campo->fieldName() == TTovDBCds::FieldRigo ? Value()
+                                                                : campo->value());
+    r.appendRecord(valori);
+    store.Save(r, layouts::TEFE_FPLSEXENPALS::Tabella);
+    ASSERT_EQ(righe().size(), 2);
+    imp.Importa();
+    EXPECT_EQ(righe(), prima) << "the stopped job's row";
+    imp.Importa();
+    EXPECT_EQ(righe(), prima) << "nothing changed";
+
+    const QString matricola = QStringLiteral("SELECT IANACAGID FROM TANAPER_POSIZIONI WHERE IANAPERID = (SELECT "
+                                             "IANAPERID FROM TACOM_COMPENSI WHERE IACOMID = %1)");
+    const int proprio = Valore(matricola.arg(lavoro)).toInt();
+    const Value altro = Valore(QStringLiteral("SELECT MIN(C.IANACAGID) FROM TANACAG_MATRICOLE C JOIN TANA_ANAGRAFICHE "
+                                              "A ON A.IANAID = C.IANAID WHERE C.IANACAGID <> %1 AND C.IDWGID = 1 AND "
+                                              "CHAR_LENGTH(TRIM(A.SANACODFISCALE)) = 16")
+                                   .arg(proprio));
+    const auto sposta = [&](const Value &cag) {
+        tdb.db().execute(QStringLiteral("UPDATE TANAPER_POSIZIONI SET IANACAGID = %1 WHERE IANAPERID = (SELECT "
+                                        "IANAPERID FROM TACOM_COMPENSI WHERE IACOMID = %2)")
+                             .arg(cag.toInt())
+                             .arg(lavoro));
+    };
+    sposta(altro);
+    ASSERT_TRUE(imp.Prepara());
+    imp.Importa();
+    const QStringList spostata = righe();
+    ASSERT_EQ(spostata.size(), 1) << spostata.join('\n').toStdString() << notifica.messaggi.join('\n').toStdString();
+    EXPECT_FALSE(spostata.first().startsWith(suo)) << notifica.messaggi.join('\n').toStdString();
+    sposta(proprio);
+    ASSERT_TRUE(imp.Prepara());
+    imp.Importa();
+    EXPECT_EQ(righe(), prima) << "moved back";
+}
+
 TEST_F(FplsImport, AFailingDeclarantEndsTheRunBeforeAnyPersonAndKeepsNothingOfItself)
 {
     Parametro("SOSTITUTO", true);

@@ -16,6 +16,7 @@
 
 #include <QDir>
 #include <QRegularExpression>
+#include <QSet>
 
 #include <vector>
 
@@ -225,12 +226,18 @@ TwunFiscImpMultiSelect::Esito TwunFiscImpMultiSelect::Importa(const QList<Bookma
         DopoSelezione(chiavi);
     }
 
-    esito.totale = int(chiavi.size());
-    const QHash<int, int> righe = RigheDelleChiavi();
+    m_righe = RigheDelleChiavi();
+    // A person's jobs are imported together, in one transaction.
+    const QList<QList<int>> persone = LavoriPerPersona(chiavi, m_righe);
+    esito.totale = 0;
+    for (const QList<int> &lavori : persone)
+        esito.totale += int(lavori.size());
+    m_totale = esito.totale;
+    m_fatti = 0;
     // A termination signal is seen between two persons, and before a
     // person's commit (the person then rolled back).
     const platform::LongOperation inCorso;
-    for (int i = 0; i < chiavi.size(); ++i) {
+    for (int i = 0; i < persone.size(); ++i) {
         if (platform::TerminationSignals::Requested())
             break;
         if (periodo && !periodo->Rinnova()) {
@@ -238,30 +245,41 @@ TwunFiscImpMultiSelect::Esito TwunFiscImpMultiSelect::Importa(const QList<Bookma
             Notifica().Messaggio(periodo->MsgPerso(), MessageType::Error);
             break;
         }
-        if (!VaiAllaRiga(righe, chiavi.at(i))) {
+        QList<int> lavori;
+        for (const int chiave : persone.at(i)) {
+            if (VaiAllaRiga(m_righe, chiave)) {
+                lavori << chiave;
+                continue;
+            }
+            ++m_fatti;
             ++esito.falliti;
             Notifica().Messaggio(QStringLiteral("Dipendente non trovato nell'elenco da importare (%1 = %2): non "
                                                 "importato.")
                                      .arg(CampoChiave())
-                                     .arg(chiavi.at(i)),
+                                     .arg(chiave),
                                  MessageType::Warning);
-            continue;
         }
-        const QString nome = xqcMultiSelect.fieldByName(QStringLiteral("SANACOGNOMENOME")).asString();
-        Notifica().Avanzamento(QStringLiteral("%1 (%2 di %3)").arg(nome).arg(i + 1).arg(chiavi.size()), i + 1,
-                               int(chiavi.size()));
-        const EsitoPersona risultato = ImportaPersona();
-        if (risultato == EsitoPersona::Importato)
-            ++esito.importati;
-        else if (risultato == EsitoPersona::Saltato)
-            ++esito.saltati;
-        else if (risultato == EsitoPersona::Escluso)
-            ++esito.esclusi;
-        else
-            ++esito.falliti;
-        if (risultato != EsitoPersona::Importato && risultato != EsitoPersona::Saltato && !m_motivoEscluso.isEmpty())
-            m_nonImportati << Cognome().trimmed() + QLatin1Char(' ') + Nome().trimmed() + QStringLiteral(": ")
-                                  + m_motivoEscluso;
+        if (lavori.isEmpty())
+            continue;
+        const EsitoPersona risultato = ImportaPersona(lavori);
+        QList<std::pair<EsitoPersona, QString>> esiti = m_esitiLavori;
+        if (risultato != EsitoPersona::Importato)
+            esiti = QList<std::pair<EsitoPersona, QString>>(lavori.size(), {risultato, m_motivoEscluso});
+        for (const auto &[esitoLavoro, motivo] : esiti) {
+            if (esitoLavoro == EsitoPersona::Importato)
+                ++esito.importati;
+            else if (esitoLavoro == EsitoPersona::Saltato)
+                ++esito.saltati;
+            else if (esitoLavoro == EsitoPersona::Escluso)
+                ++esito.esclusi;
+            else
+                ++esito.falliti;
+            const QString persona = Cognome().trimmed() + QLatin1Char(' ') + Nome().trimmed() + QStringLiteral(": ")
+                                    + motivo;
+            if (esitoLavoro != EsitoPersona::Importato && esitoLavoro != EsitoPersona::Saltato && !motivo.isEmpty()
+                && !m_nonImportati.contains(persona))
+                m_nonImportati << persona;
+        }
         if (risultato == EsitoPersona::NonAvviato) {
             esito.interrotto = true;
             break;
@@ -283,11 +301,14 @@ TwunFiscImpMultiSelect::Esito TwunFiscImpMultiSelect::Importa(const QList<Bookma
     return esito;
 }
 
-TwunFiscImpMultiSelect::EsitoPersona TwunFiscImpMultiSelect::ImportaPersona()
+TwunFiscImpMultiSelect::EsitoPersona TwunFiscImpMultiSelect::ImportaPersona(const QList<int> &lavori)
 {
+    const int primo = m_fatti;
     for (int tentativo = 1;; ++tentativo) {
         m_saltato = false;
         m_motivoEscluso.clear();
+        m_esitiLavori.clear();
+        m_fatti = primo;
         std::vector<Copia> copie = CopiaTabelle();
         TUqTransaction transazione(&Connessione());
         try {
@@ -304,8 +325,31 @@ TwunFiscImpMultiSelect::EsitoPersona TwunFiscImpMultiSelect::ImportaPersona()
 
         try {
             m_personaInCorso = true;
-            ApriAnagrafica();
-            ImportaRiga();
+            m_personaTenuta = false;
+            for (int j = 0; j < lavori.size(); ++j) {
+                // Each job found before the transaction: the list has not
+                // changed since.
+                const bool trovato = VaiAllaRiga(m_righe, lavori.at(j));
+                ZEP_ASSERT(trovato,
+                           QStringLiteral("ImportaPersona: %1 = %2 non trovato").arg(CampoChiave()).arg(lavori.at(j)));
+                ++m_fatti;
+                Notifica().Avanzamento(QStringLiteral("%1 (%2 di %3)")
+                                           .arg(
+                                               xqcMultiSelect.fieldByName(QStringLiteral("SANACOGNOMENOME")).asString())
+                                           .arg(m_fatti)
+                                           .arg(m_totale),
+                                       m_fatti, m_totale);
+                m_primoLavoro = j == 0;
+                m_saltato = false;
+                m_motivoEscluso.clear();
+                ApriAnagrafica();
+                ImportaRiga();
+                m_esitiLavori.append({!m_motivoEscluso.isEmpty() ? EsitoPersona::Escluso
+                                      : m_saltato                ? EsitoPersona::Saltato
+                                                                 : EsitoPersona::Importato,
+                                      m_motivoEscluso});
+            }
+            m_primoLavoro = true;
             PrimaDelCommit();
             m_personaInCorso = false;
             // The program was asked to end meanwhile: the person is rolled
@@ -313,9 +357,7 @@ TwunFiscImpMultiSelect::EsitoPersona TwunFiscImpMultiSelect::ImportaPersona()
             if (platform::TerminationSignals::Requested())
                 throw platform::EAbort();
             transazione.Commit();
-            if (!m_motivoEscluso.isEmpty())
-                return EsitoPersona::Escluso;
-            return m_saltato ? EsitoPersona::Saltato : EsitoPersona::Importato;
+            return EsitoPersona::Importato;
         } catch (const std::exception &e) {
             m_personaInCorso = false;
             if (cdsImport.isEditing())
@@ -579,8 +621,11 @@ bool TwunFiscImpMultiSelect::SostituireDati(const QStringList &altriCodici, cons
         break;
     }
     }
-    if (!sostituire)
+    if (!sostituire) {
         SegnaSaltato();
+        if (PrimoLavoro())
+            m_personaTenuta = true;
+    }
     return sostituire;
 }
 
@@ -635,13 +680,61 @@ QList<Bookmark> TwunFiscImpMultiSelect::RigheDelCompenso(const DataSet &dataSet,
     return righe;
 }
 
+QList<Bookmark> TwunFiscImpMultiSelect::RighePersona(const DataSet &dataSet, const QString &campoCodice,
+                                                     const QString &campoPeriodo, const Value &periodo,
+                                                     const QString &codiceFiscale) const
+{
+    QList<Bookmark> righe;
+    if (!dataSet.isActive())
+        return righe;
+    const platform::Field *fPersona = dataSet.findField(CampoPersona);
+    const int iCodice = dataSet.fieldByName(campoCodice).index();
+    const int iPeriodo = dataSet.fieldByName(campoPeriodo).index();
+    const Value persona = PersonaPaghe();
+    const QString codice = codiceFiscale.trimmed();
+    const QString mese = periodo.toString();
+    for (const Bookmark &riga : dataSet.rowBookmarks()) {
+        if (dataSet.rowValue(riga, iPeriodo).toString() != mese)
+            continue;
+        const Value diChi = fPersona ? dataSet.rowValue(riga, fPersona->index()) : Value::null();
+        if (!diChi.isEmpty() ? !persona.isEmpty() && diChi.toInt() == persona.toInt()
+                             : dataSet.rowValue(riga, iCodice).toString().trimmed() == codice)
+            righe << riga;
+    }
+    return righe;
+}
+
+QList<Bookmark> TwunFiscImpMultiSelect::RigheDelLavoroAltrui(const DataSet &dataSet, const QString &campoPeriodo,
+                                                             const Value &periodo) const
+{
+    QList<Bookmark> righe;
+    const platform::Field *fPersona = dataSet.isActive() ? dataSet.findField(CampoPersona) : nullptr;
+    const platform::Field *fCompenso = dataSet.isActive() ? dataSet.findField(CampoCompenso) : nullptr;
+    const Value persona = PersonaPaghe();
+    const Value compenso = CompensoPaghe();
+    if (!fCompenso || compenso.isEmpty())
+        return righe;
+    const int iPeriodo = dataSet.fieldByName(campoPeriodo).index();
+    const QString mese = periodo.toString();
+    for (const Bookmark &riga : dataSet.rowBookmarks()) {
+        const Value lavoro = dataSet.rowValue(riga, fCompenso->index());
+        if (lavoro.isEmpty() || lavoro.toInt() != compenso.toInt()
+            || dataSet.rowValue(riga, iPeriodo).toString() != mese)
+            continue;
+        const Value diChi = fPersona ? dataSet.rowValue(riga, fPersona->index()) : Value::null();
+        if (diChi.isEmpty() || persona.isEmpty() || diChi.toInt() != persona.toInt())
+            righe << riga;
+    }
+    return righe;
+}
+
 QStringList TwunFiscImpMultiSelect::AltriCodici(const DataSet &dataSet, const QString &campoCodice,
                                                 const QString &campoPeriodo, const Value &periodo,
                                                 const QString &codiceFiscale) const
 {
     QStringList codici;
     const int iCodice = dataSet.isActive() ? dataSet.fieldByName(campoCodice).index() : -1;
-    for (const Bookmark &riga : RigheDelCompenso(dataSet, campoCodice, campoPeriodo, periodo, codiceFiscale)) {
+    for (const Bookmark &riga : RighePersona(dataSet, campoCodice, campoPeriodo, periodo, codiceFiscale)) {
         const QString codice = dataSet.rowValue(riga, iCodice).toString().trimmed();
         if (codice != codiceFiscale.trimmed() && !codici.contains(codice))
             codici << codice;
@@ -708,6 +801,54 @@ QHash<int, int> TwunFiscImpMultiSelect::RigheDelleChiavi() const
             righe.insert(v.toInt(), i);
     }
     return righe;
+}
+
+QList<QList<int>> TwunFiscImpMultiSelect::LavoriPerPersona(const QList<int> &chiavi, const QHash<int, int> &righe) const
+{
+    const platform::Field *campoPersona = xqcMultiSelect.findField(CampoPersona);
+    const platform::Field *campoChiave = xqcMultiSelect.findField(CampoChiave());
+    const QList<Bookmark> elenco = campoPersona && campoChiave && xqcMultiSelect.isActive()
+                                       ? xqcMultiSelect.rowBookmarks()
+                                       : QList<Bookmark>{};
+    // The person of each key, and the keys of each person in the list's order.
+    QHash<int, int> personaDi;
+    QHash<int, QList<int>> chiaviDi;
+    for (const Bookmark &riga : elenco) {
+        const Value persona = xqcMultiSelect.rowValue(riga, campoPersona->index());
+        const Value chiave = xqcMultiSelect.rowValue(riga, campoChiave->index());
+        if (persona.isEmpty() || chiave.isEmpty() || personaDi.contains(chiave.toInt()))
+            continue;
+        personaDi.insert(chiave.toInt(), persona.toInt());
+        chiaviDi[persona.toInt()] << chiave.toInt();
+    }
+    QList<QList<int>> persone;
+    QHash<int, int> gruppoDi; // person -> its group
+    QSet<int> messe;
+    for (const int chiave : chiavi) {
+        if (messe.contains(chiave))
+            continue;
+        const auto persona = personaDi.constFind(chiave);
+        if (!righe.contains(chiave) || persona == personaDi.constEnd()) {
+            persone << QList<int>{chiave};
+            messe.insert(chiave);
+            continue;
+        }
+        auto gruppo = gruppoDi.constFind(persona.value());
+        if (gruppo == gruppoDi.constEnd()) {
+            gruppo = gruppoDi.insert(persona.value(), int(persone.size()));
+            persone << QList<int>{};
+        }
+        persone[gruppo.value()] << chiave;
+        messe.insert(chiave);
+    }
+    // The person's jobs left out of the selection follow its selected ones.
+    for (auto g = gruppoDi.cbegin(); g != gruppoDi.cend(); ++g)
+        for (const int chiave : chiaviDi.value(g.key()))
+            if (!messe.contains(chiave)) {
+                persone[g.value()] << chiave;
+                messe.insert(chiave);
+            }
+    return persone;
 }
 
 bool TwunFiscImpMultiSelect::VaiAllaRiga(const QHash<int, int> &righe, int chiave)

@@ -2,9 +2,10 @@
 // The per-person import loop: the rules of TfmwunFiscImpMultiSelect
 // (WunFFiscImpMultiSelect), the base of every import from the payroll
 // archive into a declaration table. It lists the persons paid in the chosen
-// month, takes the user's selection and imports them one at a time, each in
-// a database transaction of its own, so that an error in one person's data
-// rolls back that person only and the loop goes on with the next.
+// month, takes the user's selection and imports them one at a time, each
+// person (all of its jobs) in a database transaction of its own, so that an
+// error in one person's data rolls back that person only and the loop goes
+// on with the next.
 //
 // What importing one person means is left to the subclass; the base fixes
 // the order of the steps, the selection, the transaction, the error report
@@ -180,11 +181,12 @@ public:
     // `selezione`: the grid's selected rows in the order the user selected
     // them; empty: every candidate of the (filtered) list, first to last.
     // Under the hourglass: PrimaDiImportare, the declarant when SOSTITUTO,
-    // the key list (AggiungiSelezionato, DopoSelezione), then for each key
-    // the candidate is located, the progress shown and the person imported
-    // in a transaction of its own, over the whole key list (only a
-    // termination signal ends it between two persons, saying how many were
-    // imported); then FineOperazione. A key
+    // the key list (AggiungiSelezionato, DopoSelezione), then for each
+    // person (its keys, and its other jobs of the list: LavoriPerPersona)
+    // the candidates are located and the person imported in a transaction
+    // of its own, the progress shown at each job, over the whole key list
+    // (only a termination signal ends it between two persons, saying how
+    // many were imported); then FineOperazione. A key
     // the list no longer holds is reported and skipped; a transaction that
     // cannot start is reported and ends the run (the connection is in a
     // state no later person could use either).
@@ -251,8 +253,32 @@ public:
     // Deletes every row of the dataset whose key fields ("F1;F2") hold the
     // values; answers how many.
     static int CancellaRighe(platform::DataSet &dataSet, const QString &campi, const platform::ValueList &valori);
-    // Counts the person being imported as skipped (committed without rows).
-    void SegnaSaltato() { m_saltato = true; }
+    // The rows of `dataSet` whose `campoPeriodo` holds `periodo` that are the
+    // candidate's person's, whatever the job: those marked as its payroll
+    // person, and those under `codiceFiscale` marked as no other payroll
+    // person. A replaced person keeps none of them: the rows it is to have
+    // are those its jobs of the run write. In the table's order.
+    QList<platform::Bookmark> RighePersona(const platform::DataSet &dataSet, const QString &campoCodice,
+                                           const QString &campoPeriodo, const platform::Value &periodo,
+                                           const QString &codiceFiscale) const;
+    // The rows of `dataSet` whose `campoPeriodo` holds `periodo` marked as
+    // the candidate's compensation and as another payroll person: a job
+    // belongs to one person at a time, and the one the job is imported
+    // under now keeps it (the job changed hands in the payroll since).
+    QList<platform::Bookmark> RigheDelLavoroAltrui(const platform::DataSet &dataSet, const QString &campoPeriodo,
+                                                   const platform::Value &periodo) const;
+    // Whether the candidate is the first job of its person in the run: the
+    // person's rows of earlier runs are still there, to be replaced or kept
+    // as the replace choice says; the later jobs of the person come in the
+    // same transaction, after it, and add their rows beside its own.
+    bool PrimoLavoro() const { return m_primoLavoro; }
+    // Whether the person's rows of earlier runs were kept at its first job
+    // (the replace choice answered no): a later job with rows of its own
+    // there (RigheDelCompenso) is kept too, one without is added.
+    bool PersonaTenuta() const { return m_personaTenuta; }
+    // Counts the job being imported as skipped (committed without rows), or
+    // (false) as imported after all.
+    void SegnaSaltato(bool saltato = true) { m_saltato = saltato; }
     // Counts the person being imported among those not imported (committed
     // without rows though paid), for `motivo`.
     void SegnaEscluso(const QString &motivo) { m_motivoEscluso = motivo; }
@@ -331,10 +357,16 @@ public:
 
 protected:
     enum class EsitoPersona { Importato, Saltato, Escluso, Fallito, NonAvviato };
-    // One person: snapshot, transaction, ApriAnagrafica, ImportaRiga,
-    // commit; on an error the rollback, the tables put back and the message;
-    // on a concurrent write's refusal the same, then the person again.
-    EsitoPersona ImportaPersona();
+    // One person, all of its jobs `lavori` (keys of the list, each found
+    // there): snapshot, transaction, for each job ApriAnagrafica and
+    // ImportaRiga, commit; on an error the rollback, the tables put back and
+    // the message; on a concurrent write's refusal the same, then the
+    // person again. Importato once committed, each job's own outcome then
+    // in EsitiLavori; otherwise the outcome of every job.
+    EsitoPersona ImportaPersona(const QList<int> &lavori);
+    // Of the person just committed: each job's outcome and the reason of one
+    // left out of the month.
+    const QList<std::pair<EsitoPersona, QString>> &EsitiLavori() const { return m_esitiLavori; }
     // The period taken, or false after the user or a termination signal
     // gave up waiting for it (told so).
     bool AttendiPeriodo(TTovDBCdsImportazione &periodo);
@@ -347,6 +379,12 @@ private:
     // move to a key's row through them, or by a search.
     QHash<int, int> RigheDelleChiavi() const;
     bool VaiAllaRiga(const QHash<int, int> &righe, int chiave);
+    // The keys grouped by payroll person (IANAID), each person where its
+    // first key stands, its jobs in the order met; the list's other jobs
+    // of a person selected join it (a person's replace leaves the rows of
+    // the run's jobs only). A key the list lacks, or a candidate without a
+    // person, is a group of its own.
+    QList<QList<int>> LavoriPerPersona(const QList<int> &chiavi, const QHash<int, int> &righe) const;
     // CodiciCondivisi read from the payroll (QRY_ANA_CF_CONDIVISI).
     void LeggiCodiciCondivisi();
 
@@ -360,4 +398,10 @@ private:
     QStringList m_nonImportati;
     QHash<QString, QList<std::pair<int, QString>>> m_codiciCondivisi;
     bool m_personaInCorso = false;
+    bool m_primoLavoro = true;
+    bool m_personaTenuta = false;
+    QHash<int, int> m_righe; // the list's row of each key, for the run
+    int m_fatti = 0;         // keys of the run met so far, for the progress
+    int m_totale = 0;
+    QList<std::pair<EsitoPersona, QString>> m_esitiLavori;
 };
