@@ -114,7 +114,7 @@ void TfrZepDipendente::Prepara()
     cdsMain.setIndexFieldNames(TZepDipendente::IndiceFrame);
     // Before 2011 the grid is hidden, the Elimina group takes its place, and
     // the stored day codes are left as they are.
-    m_griglia = DenunciaDal2011();
+    m_griglia = DenunciaDal(datelegge::GrigliaGiorni);
     if (m_griglia)
         frMese->Inizializza(&cdsMain);
     frMese->setVisible(m_griglia);
