@@ -528,27 +528,24 @@ void TTovDBCds::LoadPeriod(DataSet &dataSet, const QString &name, int year, int 
     ZEP_ASSERT(m_connection, QStringLiteral("TTovDBCds: connessione non impostata"));
     platform::Services &services = platform::Services::instance();
 
-    // Everything changed here is put back by this guard, errors included.
+    // Everything changed here is put back by these guards, errors included.
+    const platform::ControlsDisabled disabled(dataSet);
     struct Restore {
         DataSet &ds;
         platform::Services &services;
         std::optional<platform::WaitForm> wait;
         platform::DataSetEvents events;
-        bool eventsSaved = false, controls = false, cursor = false;
+        bool eventsSaved = false, cursor = false;
         ~Restore()
         {
             if (eventsSaved)
                 ds.events() = std::move(events);
-            if (controls)
-                ds.enableControls();
             if (cursor)
                 services.popWaitCursor();
             wait.reset();
         }
     } restore{dataSet, services, std::nullopt, {}};
 
-    dataSet.disableControls();
-    restore.controls = true;
     if (m_showWait) {
         restore.wait.emplace(WaitCaption, WaitText);
         services.pushWaitCursor(platform::WaitCursorShape::SqlWait);
