@@ -74,15 +74,16 @@ const DataSet &bigDataSet()
         }
         d->setFieldDefs(defs);
         d->createDataSet();
-        d->disableControls();
-        for (int r = 0; r < Rows; ++r) {
-            ValueList row;
-            row.reserve(Fields);
-            for (int f = 0; f < Fields; ++f)
-                row.append(valueOf(defs[f].type, r, f));
-            d->appendRecord(row);
+        {
+            const platform::ControlsDisabled disabled(*d);
+            for (int r = 0; r < Rows; ++r) {
+                ValueList row;
+                row.reserve(Fields);
+                for (int f = 0; f < Fields; ++f)
+                    row.append(valueOf(defs[f].type, r, f));
+                d->appendRecord(row);
+            }
         }
-        d->enableControls();
         d->mergeChangeLog();
         return d;
     }();

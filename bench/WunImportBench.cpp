@@ -36,7 +36,7 @@ std::unique_ptr<DataSet> table(int rows)
     }
     ds->setFieldDefs(defs);
     ds->createDataSet();
-    ds->disableControls();
+    const platform::ControlsDisabled disabled(*ds);
     for (int r = 0; r < rows; ++r) {
         ValueList row{r + 1, QStringLiteral("RSSMRA80A01H%1").arg(r, 4, 10, QLatin1Char('0'))};
         for (int f = 2; f < Fields; ++f)
@@ -46,7 +46,6 @@ std::unique_ptr<DataSet> table(int rows)
         ds->appendRecord(row);
     }
     ds->mergeChangeLog();
-    ds->enableControls();
     return ds;
 }
 

@@ -215,10 +215,11 @@ struct Generatore {
         // The empty tables of the period, filled in memory.
         file->CaricaTabelle();
         DataSet &dip = file->cdsDip;
-        dip.disableControls();
-        for (int i = 0; i < Dipendenti; ++i)
-            dipendente(dip, i);
-        dip.enableControls();
+        {
+            const platform::ControlsDisabled disabled(dip);
+            for (int i = 0; i < Dipendenti; ++i)
+                dipendente(dip, i);
+        }
         DataSet &coll = file->cdsColl;
         for (int i = 0; i < Collaboratori; ++i)
             collaboratore(coll, i);

@@ -172,7 +172,7 @@ FieldDefs benchFields()
 
 void fill(DataSet &ds, int records, int seed)
 {
-    ds.disableControls();
+    const platform::ControlsDisabled disabled(ds);
     for (int r = 0; r < records; ++r) {
         const int k = seed * Records + r;
         ds.append();
@@ -192,7 +192,6 @@ void fill(DataSet &ds, int records, int seed)
         }
         ds.post();
     }
-    ds.enableControls();
 }
 
 struct BenchArchive {

@@ -10,7 +10,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QScopeGuard>
+#include <QScopedValueRollback>
 #include <QtEndian>
 
 #include <algorithm>
@@ -409,8 +409,7 @@ void TZepCdsLocale::BeginUnit()
 void TZepCdsLocale::CommitUnit()
 {
     m_inUnit = false;
-    m_scriveUnita = true;
-    const auto fine = qScopeGuard([this] { m_scriveUnita = false; });
+    const QScopedValueRollback scrive(m_scriveUnita, true);
     for (const Rinviato &r : std::exchange(m_rinviati, {}))
         Scrivi(*r.dataSet, r.name, r.year, r.month, r.onFailure);
 }

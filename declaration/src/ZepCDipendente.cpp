@@ -2,6 +2,7 @@
 
 #include "Exceptions.h"
 #include "Field.h"
+#include "wunUDateLegge.h"
 #include "ZepCEtichette.h"
 #include "ZepCFormeCampi.h"
 #include "ZepULayoutNomi.h"
@@ -41,13 +42,12 @@ void TZepDipendente::NuovaRiga(DataSet &dataSet, TZepDenuncia denuncia)
 TZepDipendente::GruppoBonus TZepDipendente::Bonus(const QString &anno, const QString &mese)
 {
     GruppoBonus gruppo;
-    if (anno != QStringLiteral("2022"))
-        return gruppo;
-    if (mese == QStringLiteral("07")) {
+    const datelegge::Mese periodo{anno.toInt(), mese.toInt()};
+    if (periodo == datelegge::Bonus200) {
         gruppo.visibile = true;
         gruppo.titolo = QStringLiteral(" Bonus art. 31, DL 50 17/5/2022 ");
         gruppo.meseModificabile = true;
-    } else if (mese == QStringLiteral("11") || mese == QStringLiteral("12")) {
+    } else if (periodo == datelegge::Bonus150 || periodo == datelegge::BonusFine) {
         gruppo.visibile = true;
         gruppo.titolo = QStringLiteral(" Bonus art. 18, DL 144 23/9/2022 ");
         gruppo.riferimentoVisibile = true;

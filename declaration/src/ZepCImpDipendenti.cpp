@@ -64,7 +64,8 @@ bool TZepImpMultiSelect::PartTime(const QString &qualifica2)
 
 QString TZepImpMultiSelect::CodiceContratto(int anno, int mese)
 {
-    return anno > 2022 || (anno == 2022 && mese > 1) ? QStringLiteral("CPUB") : QStringLiteral("EP");
+    return datelegge::Mese{anno, mese} >= datelegge::CodiceContrattoNazionale ? QStringLiteral("CPUB")
+                                                                              : QStringLiteral("EP");
 }
 
 bool TZepImpMultiSelect::TrovaRiga(DataSet &righe, const QString &codiceFiscale, const QString &periodo, int codice,

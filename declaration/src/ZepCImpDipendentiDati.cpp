@@ -180,7 +180,7 @@ void TZepImpMultiSelect::CalcolaSettimane()
 
 void TZepImpMultiSelect::CalcolaGiorniMese()
 {
-    if (!DenunciaDal2011())
+    if (!DenunciaDal(datelegge::GrigliaGiorni))
         return;
     QStringList ids;
     for (xqcVape.first(); !xqcVape.eof(); xqcVape.next())
@@ -326,9 +326,11 @@ void TZepImpMultiSelect::CalcolaBonus()
         return;
     m_bonusFatto = true;
     int voce = 0;
-    if (MeseDenuncia == QLatin1String("07"))
+    // By the month alone: only the pay of 2022 holds the bonus items.
+    const int mese = MeseDenuncia.toInt();
+    if (mese == datelegge::Bonus200.mese)
         voce = TWunCalcolaAnno2022::VoceBonus200;
-    else if (MeseDenuncia == QLatin1String("11") || MeseDenuncia == QLatin1String("12"))
+    else if (mese == datelegge::Bonus150.mese || mese == datelegge::BonusFine.mese)
         voce = TWunCalcolaAnno2022::VoceBonus150;
     else
         return;

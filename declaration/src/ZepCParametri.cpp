@@ -59,11 +59,11 @@ const QStringList &TZepParametri::Mesi()
 
 void TZepParametri::ControllaAnnoUniEmens(int anno)
 {
-    if (anno < 2008)
+    if (anno < datelegge::EMensArchivio.anno)
         throw EUqError(QStringLiteral("Per gestire i dati degli anni finanziari precedenti al 2008 eseguire il "
                                       "programma da:")
                        + QStringLiteral("\n\n") + ZepAvvioEMensLocale);
-    if (anno < 2010)
+    if (anno < datelegge::UniEmens.anno)
         throw EUqError(QStringLiteral("Per gestire i dati degli anni finanziari precedenti al 2010 utilizzare il "
                                       "programma ")
                        + QLatin1Char('"') + ZepTitoloEMens + QStringLiteral("\"."));
@@ -84,24 +84,26 @@ QString UsareProgrammaSuccessivo(int ultimo, const QString &titolo)
 
 void TZepParametri::ControllaAnnoEMens(int anno)
 {
-    if (anno < 2008)
+    if (anno < datelegge::EMensArchivio.anno)
         throw EUqError(QStringLiteral("Per gestire i dati degli anni finanziari precedenti al 2008 eseguire il "
                                       "programma da:")
                        + QStringLiteral("\n\n") + ZepAvvioEMensLocale);
-    if (anno > 2009)
-        throw EUqError(UsareProgrammaSuccessivo(2009, ZepTitoloUniEmens));
+    if (anno >= datelegge::UniEmens.anno)
+        throw EUqError(UsareProgrammaSuccessivo(datelegge::UniEmens.anno - 1, ZepTitoloUniEmens));
 }
 
 void TZepParametri::ControllaAnnoEMensLocale(int anno)
 {
-    if (anno < 2005)
+    if (anno < datelegge::EMens.anno)
         throw EUqError(MsgAnnoEMensLocale);
     // One text for every year outside the program's; the later years name,
     // on a line of their own, the program that handles them.
-    if (anno > 2009)
-        throw EUqError(MsgAnnoEMensLocale + QLatin1Char('\n') + UsareProgrammaSuccessivo(2009, ZepTitoloUniEmens));
-    if (anno > 2007)
-        throw EUqError(MsgAnnoEMensLocale + QLatin1Char('\n') + UsareProgrammaSuccessivo(2007, ZepTitoloEMens));
+    if (anno >= datelegge::UniEmens.anno)
+        throw EUqError(MsgAnnoEMensLocale + QLatin1Char('\n')
+                       + UsareProgrammaSuccessivo(datelegge::UniEmens.anno - 1, ZepTitoloUniEmens));
+    if (anno >= datelegge::EMensArchivio.anno)
+        throw EUqError(MsgAnnoEMensLocale + QLatin1Char('\n')
+                       + UsareProgrammaSuccessivo(datelegge::EMensArchivio.anno - 1, ZepTitoloEMens));
 }
 
 TZepProgramma TZepParametri::ProgrammaEMens()

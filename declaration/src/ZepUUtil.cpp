@@ -67,7 +67,12 @@ QDate DataGiornoMeseDenuncia(int giorno)
     return first.addDays(giorno - 1);
 }
 
-bool DenunciaDal2011()
+bool PeriodoDal(const QString &periodo, const datelegge::Mese &data)
 {
-    return AnnoDenuncia >= QStringLiteral("2011");
+    return datelegge::Mese{numeroOZero(periodo.left(4)), numeroOZero(periodo.mid(5, 2))} >= data;
+}
+
+bool DenunciaDal(const datelegge::Mese &data)
+{
+    return datelegge::Mese{numeroOZero(AnnoDenuncia), numeroOZero(MeseDenuncia)} >= data;
 }

@@ -2,8 +2,10 @@
 // The working period: the declaration month every command works on, held as
 // two texts ("2024", "03") that only the dialog "Parametri" sets, and the
 // helpers the imports, windows, prints and the file generator use.
-// Periods are compared and stored as text "AAAA-MM": text order is time
-// order.
+// Periods are stored as text "AAAA-MM"; the dates of the law
+// (wunUDateLegge.h) are compared with the working period as numbers.
+#include "wunUDateLegge.h"
+
 #include <QDate>
 #include <QString>
 
@@ -31,5 +33,9 @@ int GiorniMeseDenuncia();
 // The date of a day of the working month; EUqError for a day the month
 // does not have or when no working period is set.
 QDate DataGiornoMeseDenuncia(int giorno);
-// AnnoDenuncia >= "2011" (as text).
-bool DenunciaDal2011();
+// The period "AAAA-MM" is the month of the date or later (year and month
+// as numbers, 0 when not a number).
+bool PeriodoDal(const QString &periodo, const datelegge::Mese &data);
+// The working period is the month of the date or later (AnnoDenuncia and
+// MeseDenuncia as numbers, 0 when not a number).
+bool DenunciaDal(const datelegge::Mese &data);

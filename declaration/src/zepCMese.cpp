@@ -8,6 +8,7 @@
 #include "ZepULayoutNomi.h"
 
 #include <QLocale>
+#include <QScopedValueRollback>
 #include <Qt>
 
 using platform::DataChange;
@@ -117,19 +118,15 @@ TZepMese::Tasto TZepMese::Premi(int giorno, int tasto, const QString &testo)
         return azione;
     if (m_dataSet && !m_dataSet->canModify())
         return Tasto::Ignorato;
-    m_scrivendo = true;
-    try {
+    {
+        const QScopedValueRollback scrivendo(m_scrivendo, true);
         TTovUtil::EditDataSet(m_dataSet);
         TGiorniDis giorni = m_giorni;
         giorni.SetGiorno(giorno, QString(codice));
         if (platform::Field *campo = m_dataSet ? m_dataSet->findField(m_campo) : nullptr)
             campo->setAsString(giorni.GetGiorni());
         m_giorni = giorni;
-    } catch (...) {
-        m_scrivendo = false;
-        throw;
     }
-    m_scrivendo = false;
     Cambiati();
     return azione;
 }

@@ -528,27 +528,24 @@ void TTovDBCds::LoadPeriod(DataSet &dataSet, const QString &name, int year, int 
     ZEP_ASSERT(m_connection, QStringLiteral("TTovDBCds: connessione non impostata"));
     platform::Services &services = platform::Services::instance();
 
-    // Everything changed here is put back by this guard, errors included.
+    // Everything changed here is put back by these guards, errors included.
+    const platform::ControlsDisabled disabled(dataSet);
     struct Restore {
         DataSet &ds;
         platform::Services &services;
         std::optional<platform::WaitForm> wait;
         platform::DataSetEvents events;
-        bool eventsSaved = false, controls = false, cursor = false;
+        bool eventsSaved = false, cursor = false;
         ~Restore()
         {
             if (eventsSaved)
                 ds.events() = std::move(events);
-            if (controls)
-                ds.enableControls();
             if (cursor)
                 services.popWaitCursor();
             wait.reset();
         }
     } restore{dataSet, services, std::nullopt, {}};
 
-    dataSet.disableControls();
-    restore.controls = true;
     if (m_showWait) {
         restore.wait.emplace(WaitCaption, WaitText);
         services.pushWaitCursor(platform::WaitCursorShape::SqlWait);
@@ -581,23 +578,15 @@ void TTovDBCds::LoadPeriod(DataSet &dataSet, const QString &name, int year, int 
     reading.Commit();
 }
 
-void TTovDBCds::FillDataSet(DataSet &dataSet, const QList<int> &headers, const TCdsParameters &params)
-{
-    const platform::FieldDefs defs = dataSet.fieldDefs();
-
+// What a load reads before it fills the dataset: where each data field
+// stands in a record's values, and the stored records with their row
+// numbers and registry ids.
+struct TTovDBCds::StoredRecords {
     // Position of each data field in a record's values, by lower-cased name.
     QHash<QString, int> position;
     QList<FieldType> types;
-    for (int i = 0; i < defs.size(); ++i) {
-        if (defs[i].kind != platform::FieldKind::Data)
-            continue;
-        position.insert(defs[i].name.toLower(), int(types.size()));
-        types << defs[i].type;
-    }
-    const int nData = int(types.size());
-    const int posRigo = position.value(FieldRigo.toLower(), -1);
-    const int posAfi = position.value(FieldAfi.toLower(), -1);
-
+    int posRigo = -1;
+    int posAfi = -1;
     // Fields filled from the registry row: the entries whose value is a
     // field of the dataset (a composite names none). A value row of such a
     // field, if one was ever stored, wins over the registry.
@@ -606,13 +595,6 @@ void TTovDBCds::FillDataSet(DataSet &dataSet, const QList<int> &headers, const T
         int column; // in SqlLoadRegistry's result
     };
     QList<FromRegistry> fromRegistry;
-    for (const TCdsFieldMapEntry &e : params.Entries) {
-        const int pos = position.value(e.value.toLower(), -1);
-        if (pos >= 0)
-            fromRegistry.append({pos, int(TCdsParameters::RegistryColumns.indexOf(e.column)) + 1});
-    }
-    const bool readRegistry = posAfi >= 0 || !fromRegistry.isEmpty();
-
     // The stored records, one per row number, in the order first met.
     struct Stored {
         int rigo;
@@ -621,6 +603,38 @@ void TTovDBCds::FillDataSet(DataSet &dataSet, const QList<int> &headers, const T
     };
     QList<ValueList> records;
     QList<Stored> stored;
+};
+
+void TTovDBCds::FillDataSet(DataSet &dataSet, const QList<int> &headers, const TCdsParameters &params)
+{
+    const platform::FieldDefs defs = dataSet.fieldDefs();
+    StoredRecords s = ReadValueRows(defs, headers, params);
+    if (s.records.isEmpty())
+        return;
+    if (s.posAfi >= 0 || !s.fromRegistry.isEmpty())
+        ReadRegistry(s);
+    FillRecords(dataSet, defs, s);
+}
+
+TTovDBCds::StoredRecords TTovDBCds::ReadValueRows(const platform::FieldDefs &defs, const QList<int> &headers,
+                                                  const TCdsParameters &params)
+{
+    StoredRecords s;
+    for (int i = 0; i < defs.size(); ++i) {
+        if (defs[i].kind != platform::FieldKind::Data)
+            continue;
+        s.position.insert(defs[i].name.toLower(), int(s.types.size()));
+        s.types << defs[i].type;
+    }
+    const int nData = int(s.types.size());
+    s.posRigo = s.position.value(FieldRigo.toLower(), -1);
+    s.posAfi = s.position.value(FieldAfi.toLower(), -1);
+    for (const TCdsFieldMapEntry &e : params.Entries) {
+        const int pos = s.position.value(e.value.toLower(), -1);
+        if (pos >= 0)
+            s.fromRegistry.append({pos, int(TCdsParameters::RegistryColumns.indexOf(e.column)) + 1});
+    }
+
     QHash<int, qsizetype> byRigo;
     // Field position of each stored field name as written (-1: not a field
     // of this layout, or one the value rows never fill).
@@ -634,104 +648,109 @@ void TTovDBCds::FillDataSet(DataSet &dataSet, const QList<int> &headers, const T
         qsizetype current = -1;
         for (q.open(); !q.eof(); q.next()) {
             const int rigo = q.value(0).toInt();
-            if (current < 0 || stored[current].rigo != rigo) {
+            if (current < 0 || s.stored[current].rigo != rigo) {
                 const auto found = byRigo.constFind(rigo);
                 if (found != byRigo.cend()) {
                     current = *found;
                 } else {
-                    current = records.size();
+                    current = s.records.size();
                     byRigo.insert(rigo, current);
                     const Value afi = q.value(1);
-                    stored.append({rigo, afi.isEmpty() ? 0 : afi.toInt(), 0});
-                    records.append(ValueList(nData, Value::null()));
+                    s.stored.append({rigo, afi.isEmpty() ? 0 : afi.toInt(), 0});
+                    s.records.append(ValueList(nData, Value::null()));
                 }
             }
             const QString name = q.value(2).toString();
             auto pos = fieldOf.constFind(name);
             if (pos == fieldOf.cend()) {
-                const int p = position.value(name.toLower(), -1);
-                pos = fieldOf.insert(name, p == posRigo || p == posAfi ? -1 : p);
+                const int p = s.position.value(name.toLower(), -1);
+                pos = fieldOf.insert(name, p == s.posRigo || p == s.posAfi ? -1 : p);
             }
             if (*pos < 0)
                 continue;
-            const FieldType type = types[*pos];
+            const FieldType type = s.types[*pos];
             const ValueColumn column = valueColumnOf(type);
             const Value v = q.value(3 + column);
-            ValueList &rec = records[current];
+            ValueList &rec = s.records[current];
             if (v.isEmpty())
                 rec[*pos] = Value::null();
             else if (column == ColumnS && type != FieldType::String)
                 rec[*pos] = otherTypeValue(type, v.toString());
             else
                 rec[*pos] = v;
-            for (int k = 0; k < fromRegistry.size(); ++k)
-                if (fromRegistry[k].pos == *pos)
-                    stored[current].ownValues |= 1u << k;
+            for (int k = 0; k < s.fromRegistry.size(); ++k)
+                if (s.fromRegistry[k].pos == *pos)
+                    s.stored[current].ownValues |= 1u << k;
         }
         q.close();
     }
-    if (records.isEmpty())
-        return;
+    return s;
+}
 
-    if (readRegistry) {
-        // The registry rows of the records, each read once; a record whose
-        // row is gone loads without a person (id 0).
-        QList<int> ids;
-        QSet<int> seen;
-        for (const Stored &st : std::as_const(stored))
-            if (st.registryId != 0 && !seen.contains(st.registryId)) {
-                seen.insert(st.registryId);
-                ids << st.registryId;
-            }
-        QHash<int, ValueList> registry;
-        if (!ids.isEmpty()) {
-            QStringList placeholders;
-            for (int k = 0; k < RegistryBatch; ++k)
-                placeholders << QStringLiteral(":I%1").arg(k);
-            SqlQuery r(*m_connection);
-            r.setSql(platform::format(SqlLoadRegistry, placeholders.join(QStringLiteral(" , "))));
-            for (qsizetype from = 0; from < ids.size(); from += RegistryBatch) {
-                for (int k = 0; k < RegistryBatch; ++k) {
-                    if (from + k < ids.size())
-                        r.params()[k].setValue(ids[from + k]);
-                    else
-                        r.params()[k].clear();
-                }
-                for (r.open(); !r.eof(); r.next()) {
-                    ValueList row;
-                    for (int c = 0; c < r.fieldCount(); ++c)
-                        row << r.value(c);
-                    registry.insert(row[0].toInt(), row);
-                }
-                r.close();
-            }
+void TTovDBCds::ReadRegistry(StoredRecords &s)
+{
+    // The registry rows of the records, each read once; a record whose
+    // row is gone loads without a person (id 0).
+    QList<int> ids;
+    QSet<int> seen;
+    for (const StoredRecords::Stored &st : std::as_const(s.stored))
+        if (st.registryId != 0 && !seen.contains(st.registryId)) {
+            seen.insert(st.registryId);
+            ids << st.registryId;
         }
-        for (qsizetype i = 0; i < records.size(); ++i) {
-            const Stored &st = stored[i];
-            const auto found = registry.constFind(st.registryId);
-            ValueList &rec = records[i];
-            if (posAfi >= 0)
-                rec[posAfi] = found == registry.cend() ? 0 : st.registryId;
-            for (int k = 0; k < fromRegistry.size(); ++k)
-                if (!(st.ownValues & (1u << k)))
-                    rec[fromRegistry[k].pos] = found == registry.cend() ? Value::null()
-                                                                        : found->at(fromRegistry[k].column);
+    QHash<int, ValueList> registry;
+    if (!ids.isEmpty()) {
+        QStringList placeholders;
+        for (int k = 0; k < RegistryBatch; ++k)
+            placeholders << QStringLiteral(":I%1").arg(k);
+        SqlQuery r(*m_connection);
+        r.setSql(platform::format(SqlLoadRegistry, placeholders.join(QStringLiteral(" , "))));
+        for (qsizetype from = 0; from < ids.size(); from += RegistryBatch) {
+            for (int k = 0; k < RegistryBatch; ++k) {
+                if (from + k < ids.size())
+                    r.params()[k].setValue(ids[from + k]);
+                else
+                    r.params()[k].clear();
+            }
+            for (r.open(); !r.eof(); r.next()) {
+                ValueList row;
+                for (int c = 0; c < r.fieldCount(); ++c)
+                    row << r.value(c);
+                registry.insert(row[0].toInt(), row);
+            }
+            r.close();
         }
     }
-    if (posRigo >= 0)
-        for (qsizetype i = 0; i < records.size(); ++i)
-            records[i][posRigo] = stored[i].rigo;
+    for (qsizetype i = 0; i < s.records.size(); ++i) {
+        const StoredRecords::Stored &st = s.stored[i];
+        const auto found = registry.constFind(st.registryId);
+        ValueList &rec = s.records[i];
+        if (s.posAfi >= 0)
+            rec[s.posAfi] = found == registry.cend() ? 0 : st.registryId;
+        for (int k = 0; k < s.fromRegistry.size(); ++k)
+            if (!(st.ownValues & (1u << k)))
+                rec[s.fromRegistry[k].pos] = found == registry.cend() ? Value::null()
+                                                                      : found->at(s.fromRegistry[k].column);
+    }
+}
+
+void TTovDBCds::FillRecords(DataSet &dataSet, const platform::FieldDefs &defs, StoredRecords &s)
+{
+    if (s.posRigo >= 0)
+        for (qsizetype i = 0; i < s.records.size(); ++i)
+            s.records[i][s.posRigo] = s.stored[i].rigo;
 
     // The layout's own records (an empty layout has none), then the stored
     // ones by row number, each moved, not copied, into the dataset.
-    QList<qsizetype> order(records.size());
+    QList<qsizetype> order(s.records.size());
     std::iota(order.begin(), order.end(), 0);
-    std::sort(order.begin(), order.end(), [&](qsizetype a, qsizetype b) { return stored[a].rigo < stored[b].rigo; });
+    std::sort(order.begin(), order.end(),
+              [&](qsizetype a, qsizetype b) { return s.stored[a].rigo < s.stored[b].rigo; });
     QList<ValueList> rows = dataSet.records();
-    rows.reserve(rows.size() + records.size());
+    rows.reserve(rows.size() + s.records.size());
     for (const qsizetype i : std::as_const(order))
-        rows.append(std::move(records[i]));
-    records.clear();
+        rows.append(std::move(s.records[i]));
+    s.records.clear();
 
     // Loading the records rebuilds the fields: keep the properties the
     // layout gave them.

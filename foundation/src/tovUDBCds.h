@@ -242,8 +242,19 @@ private:
     // with a dataset, loads the empty layout into it.
     void ReadStructure(platform::DataSet *dataSet, const QString &name, TCdsParameters &params, int year, int month);
     // Builds the stored records of the layout under the period headers
-    // into the dataset (nothing when there are none).
+    // into the dataset (nothing when there are none): reads them, then
+    // fills the dataset with them.
     void FillDataSet(platform::DataSet &dataSet, const QList<int> &headers, const TCdsParameters &params);
+    struct StoredRecords;
+    // The value rows of the layout under the period headers, as records of
+    // the dataset's data fields by row number.
+    StoredRecords ReadValueRows(const platform::FieldDefs &defs, const QList<int> &headers,
+                                const TCdsParameters &params);
+    // The registry's fields of those records, each registry row read once.
+    void ReadRegistry(StoredRecords &records);
+    // The dataset loaded with the layout's own records, then the stored ones
+    // by row number, its fields keeping the properties the layout gave them.
+    static void FillRecords(platform::DataSet &dataSet, const platform::FieldDefs &defs, StoredRecords &records);
 
     // The update hook: called for each pending change of the dataset.
     void ProviderBeforeUpdateRecord(platform::DeltaRecord &delta);

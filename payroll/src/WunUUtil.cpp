@@ -170,22 +170,16 @@ void TWunUtil::CodiceDaCodiceAnagrafico(platform::DataSet &dataSet)
                                                                             : QStringLiteral("IANAID"));
     platform::Field &code = dataSet.fieldByName(QStringLiteral("SANACAGCODE"));
     platform::Field &target = dataSet.fieldByName(QStringLiteral("CODICE"));
-    dataSet.disableControls();
-    try {
-        for (dataSet.first(); !dataSet.eof(); dataSet.next()) {
-            const QString normal = code.isNull() ? QString() : NormalizzaNumero(code.asString());
-            const int value = normal.isEmpty() ? 0 : normal.toInt();
-            if (value > 0) {
-                dataSet.edit();
-                target.setValue(Value(value));
-                dataSet.post();
-            }
+    const platform::ControlsDisabled disabled(dataSet);
+    for (dataSet.first(); !dataSet.eof(); dataSet.next()) {
+        const QString normal = code.isNull() ? QString() : NormalizzaNumero(code.asString());
+        const int value = normal.isEmpty() ? 0 : normal.toInt();
+        if (value > 0) {
+            dataSet.edit();
+            target.setValue(Value(value));
+            dataSet.post();
         }
-    } catch (...) {
-        dataSet.enableControls();
-        throw;
     }
-    dataSet.enableControls();
 }
 
 // ---------------------------------------------------------------------------

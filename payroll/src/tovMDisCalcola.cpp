@@ -11,6 +11,7 @@
 #include "tovUUtil.h"
 
 #include <QHash>
+#include <QScopeGuard>
 
 using platform::DataSet;
 using platform::Value;
@@ -151,38 +152,39 @@ void TdmTovDisCalcola::CompletaPeriodi()
     for (p.first(); !p.eof(); p.next())
         ++periodiDelRegistro[p.fieldByName(QStringLiteral("IREGSID")).asInteger()];
 
-    const bool log = p.logChanges();
-    p.setLogChanges(false);
-    p.disableControls();
-    try {
-        for (p.first(); !p.eof(); p.next()) {
-            p.edit();
-            const bool unico = periodiDelRegistro.value(p.fieldByName(QStringLiteral("IREGSID")).asInteger()) == 1;
-            platform::Field &dal = p.fieldByName(QStringLiteral("DVAPEDAL"));
-            platform::Field &al = p.fieldByName(QStringLiteral("DVAPEAL"));
-            if (dal.isNull() && unico)
-                dal.setValue(p.fieldValue(QStringLiteral("DREGSDAL")));
-            if (al.isNull() && unico)
-                al.setValue(p.fieldValue(QStringLiteral("DREGSAL")));
-            platform::Field &giorni = p.fieldByName(QStringLiteral("IVAPEGIORNI"));
-            if (!dal.isNull() && !al.isNull())
-                giorni.setAsInteger(int(dal.asDate().daysTo(al.asDate())) + 1);
-            p.fieldByName(Lavorati).setAsInteger(giorni.asInteger());
-            const auto a = assenze.constFind(p.fieldByName(QStringLiteral("IVAPEID")).asInteger());
-            if (a != assenze.cend()) {
-                p.fieldByName(Assenze).setAsInteger(a->giorni);
-                p.fieldByName(Maternita).setAsInteger(a->maternita ? 1 : 0);
+    {
+        // The change log and the controls come back as they were, on an
+        // error too; a failed period's edit is cancelled first.
+        const bool log = p.logChanges();
+        p.setLogChanges(false);
+        const auto logRipristinato = qScopeGuard([&p, log] { p.setLogChanges(log); });
+        const platform::ControlsDisabled disabled(p);
+        try {
+            for (p.first(); !p.eof(); p.next()) {
+                p.edit();
+                const bool unico = periodiDelRegistro.value(p.fieldByName(QStringLiteral("IREGSID")).asInteger()) == 1;
+                platform::Field &dal = p.fieldByName(QStringLiteral("DVAPEDAL"));
+                platform::Field &al = p.fieldByName(QStringLiteral("DVAPEAL"));
+                if (dal.isNull() && unico)
+                    dal.setValue(p.fieldValue(QStringLiteral("DREGSDAL")));
+                if (al.isNull() && unico)
+                    al.setValue(p.fieldValue(QStringLiteral("DREGSAL")));
+                platform::Field &giorni = p.fieldByName(QStringLiteral("IVAPEGIORNI"));
+                if (!dal.isNull() && !al.isNull())
+                    giorni.setAsInteger(int(dal.asDate().daysTo(al.asDate())) + 1);
+                p.fieldByName(Lavorati).setAsInteger(giorni.asInteger());
+                const auto a = assenze.constFind(p.fieldByName(QStringLiteral("IVAPEID")).asInteger());
+                if (a != assenze.cend()) {
+                    p.fieldByName(Assenze).setAsInteger(a->giorni);
+                    p.fieldByName(Maternita).setAsInteger(a->maternita ? 1 : 0);
+                }
+                p.post();
             }
-            p.post();
+        } catch (...) {
+            p.cancel();
+            throw;
         }
-    } catch (...) {
-        p.cancel();
-        p.enableControls();
-        p.setLogChanges(log);
-        throw;
     }
-    p.enableControls();
-    p.setLogChanges(log);
     p.first();
 }
 

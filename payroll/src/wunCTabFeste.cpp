@@ -59,7 +59,7 @@ QString TWunTabFeste::Controlla()
     // The walk leaves the window's cursor where it was and its grid still.
     DataSet &righe = xqcChiusure;
     const platform::Bookmark posizione = righe.bookmark();
-    righe.disableControls();
+    const platform::ControlsDisabled disabled(righe);
     struct Ripristino {
         DataSet &righe;
         const platform::Bookmark &posizione;
@@ -67,7 +67,6 @@ QString TWunTabFeste::Controlla()
         {
             if (righe.bookmarkValid(posizione))
                 righe.gotoBookmark(posizione);
-            righe.enableControls();
         }
     } ripristino{righe, posizione};
     QSet<QDate> date;

@@ -3,6 +3,7 @@
 
 #include <QBitArray>
 #include <QMap>
+#include <QScopedValueRollback>
 #include <QSet>
 #include <QVarLengthArray>
 #include <algorithm>
@@ -468,23 +469,10 @@ struct DataSet::Impl {
                 values[i] = Value::null();
         if (!q->m_events.onCalcFields)
             return;
-        const DataSetState prevState = q->m_state;
-        const ValueList *prevRead = readOverride;
-        ValueList *prevTarget = calcTarget;
-        readOverride = &values;
-        calcTarget = &values;
-        q->m_state = DataSetState::CalcFields;
-        try {
-            q->m_events.onCalcFields(*q);
-        } catch (...) {
-            q->m_state = prevState;
-            readOverride = prevRead;
-            calcTarget = prevTarget;
-            throw;
-        }
-        q->m_state = prevState;
-        readOverride = prevRead;
-        calcTarget = prevTarget;
+        const QScopedValueRollback state(q->m_state, DataSetState::CalcFields);
+        const QScopedValueRollback<const ValueList *> read(readOverride, &values);
+        const QScopedValueRollback<ValueList *> target(calcTarget, &values);
+        q->m_events.onCalcFields(*q);
     }
 
     void calcAll()
@@ -505,21 +493,9 @@ struct DataSet::Impl {
             return false;
         if (!q->m_events.onFilterRecord)
             return true;
-        const ValueList *prevRead = readOverride;
-        const bool prevIn = inFilter;
-        readOverride = &values;
-        inFilter = true;
-        bool keep = false;
-        try {
-            keep = q->m_events.onFilterRecord(*q);
-        } catch (...) {
-            readOverride = prevRead;
-            inFilter = prevIn;
-            throw;
-        }
-        readOverride = prevRead;
-        inFilter = prevIn;
-        return keep;
+        const QScopedValueRollback<const ValueList *> read(readOverride, &values);
+        const QScopedValueRollback in(inFilter, true);
+        return q->m_events.onFilterRecord(*q);
     }
 
     // ---- order ----
@@ -1879,6 +1855,19 @@ void DataSet::enableControls()
         d->notify(DataChange::Reset);
 }
 
+ControlsDisabled::~ControlsDisabled() noexcept(false)
+{
+    if (std::uncaught_exceptions() == m_errors) {
+        m_ds.enableControls();
+        return;
+    }
+    try {
+        m_ds.enableControls();
+    } catch (...) {
+        // The error that is unwinding the block is the one to report.
+    }
+}
+
 int DataSet::addObserver(Observer observer)
 {
     const int id = d->nextObserverId++;
@@ -1944,17 +1933,8 @@ QString DataSet::rowDisplayText(const Bookmark &row, int field) const
             return QString();
         values = &r->values;
     }
-    const ValueList *prev = d->readOverride;
-    d->readOverride = values;
-    QString text;
-    try {
-        text = f.displayText();
-    } catch (...) {
-        d->readOverride = prev;
-        throw;
-    }
-    d->readOverride = prev;
-    return text;
+    const QScopedValueRollback<const ValueList *> read(d->readOverride, values);
+    return f.displayText();
 }
 
 } // namespace platform

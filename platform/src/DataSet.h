@@ -24,6 +24,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <exception>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -434,6 +435,24 @@ private:
     Params m_params;
     QString m_providerName;
     DataSetEvents m_events;
+};
+
+// The one way to undo disableControls(): the controls of the dataset are
+// disabled for the guard's life and enabled again when it ends, by an
+// exception too. An observer failing on that last reset raises its error
+// when the block ended normally; while another error is already on its way
+// out, that first error is the one reported. Flags set and restored around
+// a call take Qt's QScopedValueRollback.
+class ControlsDisabled {
+public:
+    explicit ControlsDisabled(DataSet &ds) : m_ds(ds), m_errors(std::uncaught_exceptions()) { ds.disableControls(); }
+    ~ControlsDisabled() noexcept(false);
+    ControlsDisabled(const ControlsDisabled &) = delete;
+    ControlsDisabled &operator=(const ControlsDisabled &) = delete;
+
+private:
+    DataSet &m_ds;
+    int m_errors;
 };
 
 } // namespace platform

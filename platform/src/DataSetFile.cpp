@@ -229,28 +229,20 @@ bool indexFits(const QString &indexFieldNames, const FieldDefs &defs)
 // record-filter handlers stay, they belong to the records.
 class QuietLoad {
 public:
-    explicit QuietLoad(DataSet &ds) : m_ds(ds), m_saved(ds.events())
+    explicit QuietLoad(DataSet &ds) : m_disabled(ds), m_ds(ds), m_saved(ds.events())
     {
         DataSetEvents quiet;
         quiet.onCalcFields = m_saved.onCalcFields;
         quiet.onFilterRecord = m_saved.onFilterRecord;
         m_ds.events() = quiet;
-        m_ds.disableControls();
     }
-    ~QuietLoad()
-    {
-        m_ds.events() = m_saved;
-        try {
-            m_ds.enableControls();
-        } catch (...) {
-            // An observer failing on the final reset must not escape a
-            // destructor; the dataset is consistent either way.
-        }
-    }
+    // The events first; the controls after, as the member guard ends.
+    ~QuietLoad() noexcept(false) { m_ds.events() = m_saved; }
     QuietLoad(const QuietLoad &) = delete;
     QuietLoad &operator=(const QuietLoad &) = delete;
 
 private:
+    ControlsDisabled m_disabled;
     DataSet &m_ds;
     DataSetEvents m_saved;
 };

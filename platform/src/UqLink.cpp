@@ -7,6 +7,7 @@
 #include "UqParams.h"
 
 #include <QDir>
+#include <QScopedValueRollback>
 #include <QFileInfo>
 
 TUqLink::TUqLink(QObject *parent, AreaType area) : QObject(parent), m_area(area) {}
@@ -30,14 +31,10 @@ void TUqLink::SetParamManager(TUqParamManager *manager)
     m_manager = manager;
     if (!manager)
         return;
-    m_loading = true;
-    try {
+    {
+        const QScopedValueRollback loading(m_loading, true);
         manager->LoadFromFile(FileName());
-    } catch (...) {
-        m_loading = false;
-        throw;
     }
-    m_loading = false;
     m_changed = connect(manager, &TUqParamManager::ParamChanged, this, [this] {
         if (m_loading)
             return;

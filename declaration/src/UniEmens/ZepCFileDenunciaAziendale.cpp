@@ -28,7 +28,7 @@ void TZepFile::ScriviDenunciaAziendale(IXMLPosContributiva posizione)
     // The recovery counts in whole euros, rounded half away from zero.
     quadratura.SetTotaleACredito(QString::number(totaleACredito + sommaACredito.rounded(0).truncated()));
     if (totaleACredito != 0)
-        log((MeseDenuncia == QStringLiteral("07")
+        log((MeseDenuncia.toInt() == datelegge::Bonus200.mese
                  ? QStringLiteral("-- Totale recupero  Bonus art. 31, DL 50 17/5/2022:")
                  : QStringLiteral("-- Totale recupero  Bonus art. 18, DL 144 23/9/2022:"))
             + Importo(Currency::fromInt(totaleACredito)));

@@ -26,9 +26,7 @@ void TZepFile::ScriviTesta(IXMLDenunciaIndividuale denuncia, const CampiPersona 
     denuncia.SetQualifica3(c.qualifica3->asString());
     const QString tipoContribuzione = c.tipoContribuzione->asString();
     denuncia.SetTipoContribuzione(tipoContribuzione.isEmpty() ? QStringLiteral("00") : tipoContribuzione);
-    bool numero = false;
-    const int anno = AnnoDenuncia.toInt(&numero);
-    if ((numero ? anno : 0) > 2014)
+    if (DenunciaDal(datelegge::RegimePost95))
         denuncia.SetRegimePost95(c.regimePost95->asString().left(1));
     const QString cittadinanza = c.cittadinanza->asString();
     denuncia.SetCittadinanza(cittadinanza.isEmpty() || cittadinanza == QStringLiteral("0") ? QStringLiteral("000")
@@ -37,7 +35,7 @@ void TZepFile::ScriviTesta(IXMLDenunciaIndividuale denuncia, const CampiPersona 
     denuncia.SetUnitaOperativa(unita.isEmpty() ? QStringLiteral("0") : unita);
     denuncia.SetCodiceComune(c.codiceComune->asString());
     denuncia.SetCodiceContratto(c.codiceContratto->asString());
-    if (anno > 2022 || (anno == 2022 && MeseDenuncia.toInt() > 1))
+    if (DenunciaDal(datelegge::CodiceContrattoNazionale))
         denuncia.SetTipoCodiceContratto(QStringLiteral("02"));
 }
 

@@ -94,7 +94,8 @@ void TZepFile::ScriviCausaliAggiuntive(IXMLDatiRetributivi dati)
         if (meseBonus < 1 || meseBonus > 12)
             throw EUqError(QStringLiteral("Bonus anno 2022: Mese deve essere impostato."));
         ScriviCausaleAggiuntiva(dati, QStringLiteral("Bonus anno 2022"), meseBonus,
-                                MeseDenuncia == QStringLiteral("07") ? CausaleBonusLuglio : QStringLiteral("L033"),
+                                MeseDenuncia.toInt() == datelegge::Bonus200.mese ? CausaleBonusLuglio
+                                                                                 : QStringLiteral("L033"),
                                 c.bonusBaseRif->asLargeInt(), bonus);
     }
     const auto esonero = [&](const QString &etichetta, const Field *importo, const Field *causale, const Field *base) {
@@ -123,7 +124,7 @@ void TZepFile::ScriviCausaleAggiuntiva(IXMLDatiRetributivi dati, const QString &
     // Before July 2023 the exemption causes L094, L095 and L025 carried the
     // base as their usage reason; every other cause, and every cause since,
     // the reason "N" and the base in BaseRif.
-    const bool baseComeMotivo = PeriodoDenuncia() < QStringLiteral("2023-07")
+    const bool baseComeMotivo = !DenunciaDal(datelegge::BaseRifEsoneri)
                                 && (causale == QStringLiteral("L094") || causale == QStringLiteral("L095")
                                     || causale == QStringLiteral("L025"));
     info.GetIdentMotivoUtilizzoCausale().Add().SetText(baseComeMotivo ? QString::number(base) : QStringLiteral("N"));

@@ -8,6 +8,7 @@
 #include "Paths.h"
 #include "TovUCdsUtil.h"
 #include "WunUUtil.h"
+#include "ZepUUtil.h"
 #include "tovCQueryText.h"
 #include "tovUDBCds.h"
 #include "tovUExceptions.h"
@@ -26,7 +27,6 @@ using platform::Value;
 const QString TZepDmaImporta::NomeFileParametri = QStringLiteral("TWUNDMAPAR.XML");
 const QString TZepDmaImporta::Wizard = QStringLiteral("TfmZepWizDmaImp");
 const QString TZepDmaImporta::Selezione = QStringLiteral("TfmZepDmaImpMultiSelect");
-const QString TZepDmaImporta::PeriodoIniziale = QStringLiteral("2012-10");
 const QString TZepDmaImporta::MsgNonAttiva = QStringLiteral("La gestione ex DMA è attiva da ottobre 2012");
 const QString TZepDmaImporta::MsgAnnoV1Successivo = QStringLiteral(
     "L'anno dei compensi da importare su V1 (%d) è successivo all'anno della denuncia (%d).");
@@ -72,7 +72,7 @@ QString TZepDmaImporta::FileParametri() const
 
 bool TZepDmaImporta::PeriodoAttivo(const QString &annoMese)
 {
-    return annoMese >= PeriodoIniziale;
+    return PeriodoDal(annoMese, datelegge::ExDma);
 }
 
 void TZepDmaImporta::ApriSedi()

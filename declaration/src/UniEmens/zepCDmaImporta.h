@@ -33,7 +33,6 @@ public:
     static const QString NomeFileParametri;   // "TWUNDMAPAR.XML"
     static const QString Wizard;              // "TfmZepWizDmaImp"
     static const QString Selezione;           // "TfmZepDmaImpMultiSelect"
-    static const QString PeriodoIniziale;     // "2012-10": the first period of the public-sector rows
     static const QString MsgNonAttiva;        // "La gestione ex DMA è attiva da ottobre 2012"
     static const QString MsgAnnoV1Successivo; // a V1 year after the declaration's
 

@@ -25,11 +25,7 @@ void TfmZepDatiDenuncia::SetFrame(TfrZepDatiDenuncia *frame)
 
 void TfmZepDatiDenuncia::PostData()
 {
-    struct Guard {
-        TfrZepDatiDenuncia *frame;
-        ~Guard() { frame->SetPostAllowed(false); }
-    } guard{m_frame};
-    m_frame->SetPostAllowed(true);
+    const auto post = m_frame->PostAllowedScope();
     TfmUqChildDBDA::PostData();
 }
 

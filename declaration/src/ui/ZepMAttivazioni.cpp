@@ -24,7 +24,6 @@ TdmZepAttivazioni *dmZepAttivazioni = nullptr;
 const QString TdmZepAttivazioni::MsgChiudereFinestre = QStringLiteral(
     "Chiudere tutte le finestre prima di eseguire l'operazione.");
 const QString TdmZepAttivazioni::MsgExDmaNonAttiva = QStringLiteral("La gestione ex DMA è attiva da ottobre 2012");
-const QString TdmZepAttivazioni::PeriodoInizioExDma = QStringLiteral("2012-10");
 const QString TdmZepAttivazioni::CartellaRisorse = QStringLiteral("USR/UniEmens/Res/");
 const QString TdmZepAttivazioni::FileMarcatoreNotizie = QStringLiteral("Check.txt");
 
@@ -183,7 +182,7 @@ void TdmZepAttivazioni::ImpostaCartelleComandiShell()
 
 bool TdmZepAttivazioni::GestioneExDmaAttiva()
 {
-    if (PeriodoDenuncia() < PeriodoInizioExDma) {
+    if (!DenunciaDal(datelegge::ExDma)) {
         UqShowWarning(MsgExDmaNonAttiva);
         return false;
     }

@@ -41,7 +41,6 @@ class TdmZepAttivazioni : public TdmUqAttivazioni, public TZepAttivazioni {
 public:
     static const QString MsgChiudereFinestre;  // "Chiudere tutte le finestre prima di eseguire l'operazione."
     static const QString MsgExDmaNonAttiva;    // "La gestione ex DMA è attiva da ottobre 2012"
-    static const QString PeriodoInizioExDma;   // "2012-10"
     static const QString CartellaRisorse;      // zepUni's "USR/UniEmens/Res/" (relative to the base folder)
     static const QString FileMarcatoreNotizie; // "Check.txt"
     // The text of a function not available yet, with the command's caption.

@@ -165,7 +165,7 @@ void TfrZepDipendente::Prepara()
     // Before 2011 the grid is hidden, the Elimina group takes its place, and
     // the stored day codes are left as they are; the earlier programs have
     // no grid.
-    m_griglia = frMese && DenunciaDal2011();
+    m_griglia = frMese && DenunciaDal(datelegge::GrigliaGiorni);
     if (m_griglia)
         frMese->Inizializza(&cdsMain);
     if (frMese)

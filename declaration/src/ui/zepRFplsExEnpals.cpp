@@ -83,7 +83,7 @@ void TfrZepFplsExEnpals::Prepara()
 {
     TfrZepDatiDenuncia::Prepara();
     cdsMain.setIndexFieldNames(TZepDipendente::IndiceFrame);
-    m_griglia = DenunciaDal2011();
+    m_griglia = DenunciaDal(datelegge::GrigliaGiorni);
     if (m_griglia)
         frMese->Prepara(cdsMain);
     frMese->setVisible(m_griglia);

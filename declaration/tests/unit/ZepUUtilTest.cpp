@@ -21,7 +21,7 @@ TEST_F(WorkingPeriod, PeriodTextsAreYearHyphenMonth)
     EXPECT_EQ(PeriodoDenuncia(), QStringLiteral("2024-03"));
     EXPECT_EQ(ComponiPeriodo(QStringLiteral("2012"), QStringLiteral("10")), QStringLiteral("2012-10"));
     EXPECT_EQ(PeriodoDaData(QDate(2009, 1, 31)), QStringLiteral("2009-01"));
-    // Text order is time order, which the ex-DMA gate relies on.
+    // Text order is time order.
     EXPECT_LT(ComponiPeriodo(QStringLiteral("2012"), QStringLiteral("09")), QStringLiteral("2012-10"));
     EXPECT_LT(QStringLiteral("2012-10"), ComponiPeriodo(QStringLiteral("2013"), QStringLiteral("01")));
 }
@@ -64,14 +64,43 @@ TEST_F(WorkingPeriod, NoWorkingPeriodIsAnErrorNotADate)
     EXPECT_THROW(GiorniMeseDenuncia(), EUqError);
 }
 
-TEST_F(WorkingPeriod, From2011ComparesTheYearAsText)
+// Each date of the law applies from its own month, the working period
+// compared as numbers: the month before it is not from the date, its month
+// and a later one are; a working period that is not a number is before every
+// date.
+TEST_F(WorkingPeriod, EachDateOfTheLawAppliesFromItsMonth)
 {
-    SetPeriodoDenuncia(QStringLiteral("2010"), QStringLiteral("12"));
-    EXPECT_FALSE(DenunciaDal2011());
-    SetPeriodoDenuncia(QStringLiteral("2011"), QStringLiteral("01"));
-    EXPECT_TRUE(DenunciaDal2011());
-    SetPeriodoDenuncia(QStringLiteral("2025"), QStringLiteral("06"));
-    EXPECT_TRUE(DenunciaDal2011());
-    SetPeriodoDenuncia(QString(), QString());
-    EXPECT_FALSE(DenunciaDal2011());
+    struct Case {
+        const char *nome;
+        datelegge::Mese data;
+        const char *prima, *dal, *dopo;
+    } cases[] = {
+        {"EMens", datelegge::EMens, "2004-12", "2005-01", "2007-12"},
+        {"EMensArchivio", datelegge::EMensArchivio, "2007-12", "2008-01", "2009-12"},
+        {"UniEmens", datelegge::UniEmens, "2009-12", "2010-01", "2010-02"},
+        {"GrigliaGiorni", datelegge::GrigliaGiorni, "2010-12", "2011-01", "2025-06"},
+        {"ExDma", datelegge::ExDma, "2012-09", "2012-10", "2013-01"},
+        {"RegimePost95", datelegge::RegimePost95, "2014-12", "2015-01", "2024-03"},
+        {"CodiceContrattoNazionale", datelegge::CodiceContrattoNazionale, "2022-01", "2022-02", "2023-01"},
+        {"Bonus200", datelegge::Bonus200, "2022-06", "2022-07", "2022-08"},
+        {"Bonus150", datelegge::Bonus150, "2022-10", "2022-11", "2022-12"},
+        {"BonusFine", datelegge::BonusFine, "2022-11", "2022-12", "2023-01"},
+        {"BaseRifEsoneri", datelegge::BaseRifEsoneri, "2023-06", "2023-07", "2024-01"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.nome);
+        for (const auto &[periodo, atteso] : {std::pair{c.prima, false}, {c.dal, true}, {c.dopo, true}}) {
+            const QString testo = QLatin1String(periodo);
+            SetPeriodoDenuncia(testo.left(4), testo.mid(5));
+            EXPECT_EQ(DenunciaDal(c.data), atteso) << periodo;
+            EXPECT_EQ(PeriodoDal(testo, c.data), atteso) << periodo;
+        }
+        SetPeriodoDenuncia(QString(), QString());
+        EXPECT_FALSE(DenunciaDal(c.data));
+        EXPECT_FALSE(PeriodoDal(QStringLiteral("abcd-ef"), c.data));
+    }
+    // A month without its leading zero is still the month, not a text after "1".
+    SetPeriodoDenuncia(QStringLiteral("2012"), QStringLiteral("9"));
+    EXPECT_FALSE(DenunciaDal(datelegge::ExDma));
+    EXPECT_FALSE(PeriodoDal(QStringLiteral("2012-9"), datelegge::ExDma));
 }

@@ -160,11 +160,7 @@ QString TfrTovBase::NumericFieldGetText(const Field &field, bool display)
 
 void TfrTovBase::acPostExecute()
 {
-    struct CloseGuard {
-        TfrTovBase &frame;
-        ~CloseGuard() { frame.SetPostAllowed(false); }
-    } closeGuard{*this};
-    SetPostAllowed(true);
+    const auto post = PostAllowedScope();
     if (DataSet *ds = dsMain->dataSet())
         ds->post();
 }

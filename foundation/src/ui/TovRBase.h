@@ -14,6 +14,7 @@
 #include <QKeySequence>
 #include <QList>
 #include <QPair>
+#include <QScopedValueRollback>
 #include <QString>
 
 class QAction;
@@ -45,6 +46,12 @@ public:
 
     void SetPostAllowed(bool allowed) { m_postAllowed = allowed; }
     bool PostAllowed() const { return m_postAllowed; }
+    // The post allowed for the life of the returned guard, then as before (a
+    // save the program makes itself, errors included).
+    [[nodiscard]] QScopedValueRollback<bool> PostAllowedScope()
+    {
+        return QScopedValueRollback<bool>(m_postAllowed, true);
+    }
     void SetAutoDetail(bool on) { m_autoDetail = on; }
     bool AutoDetail() const { return m_autoDetail; }
 

@@ -209,11 +209,7 @@ TwunFiscImpMultiSelect::Esito TwunFiscImpMultiSelect::Importa(const QList<Bookma
 
     QList<int> chiavi;
     {
-        xqcMultiSelect.disableControls();
-        struct Enable {
-            DataSet &ds;
-            ~Enable() { ds.enableControls(); }
-        } enable{xqcMultiSelect};
+        const platform::ControlsDisabled disabled(xqcMultiSelect);
         if (selezione.isEmpty()) {
             for (xqcMultiSelect.first(); !xqcMultiSelect.eof(); xqcMultiSelect.next())
                 AggiungiSelezionato(chiavi);

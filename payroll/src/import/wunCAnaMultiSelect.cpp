@@ -87,11 +87,7 @@ QString TwunAnaMultiSelect::ApplicaFiltro(const QList<QPair<QString, qint64>> &s
         TTovUtil::AddAnd(InServizio + QStringLiteral("=1"), filtro);
     CompletaFiltro(filtro);
 
-    xqcMultiSelect.disableControls();
-    struct Enable {
-        DataSet &ds;
-        ~Enable() { ds.enableControls(); }
-    } enable{xqcMultiSelect};
+    const platform::ControlsDisabled disabled(xqcMultiSelect);
     if (filtro.trimmed().isEmpty()) {
         xqcMultiSelect.setFiltered(false);
         xqcMultiSelect.setFilter(QString());

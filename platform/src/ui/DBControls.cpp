@@ -9,6 +9,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QButtonGroup>
+#include <QScopedValueRollback>
 #include <QFocusEvent>
 #include <QPainter>
 #include <QPalette>
@@ -84,11 +85,7 @@ bool FieldLink::CanModify() const
 
 void FieldLink::Write(const Value &value)
 {
-    struct Guard {
-        bool &flag;
-        ~Guard() { flag = false; }
-    } guard{m_writing};
-    m_writing = true;
+    const QScopedValueRollback writing(m_writing, true);
     if (!m_dataSet->isEditing())
         m_dataSet->edit();
     // The record to write: an insert started by edit() on an empty dataset

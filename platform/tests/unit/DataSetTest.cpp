@@ -974,6 +974,52 @@ TEST(DataSetEvents, ControlsDisabledStopNotificationsButNotEvents)
     EXPECT_THROW(ds.enableControls(), EAssertionFailed);
 }
 
+// The guard enables the controls again however its block ends: normally, by
+// an error of the block (which passes through), and when the last reset's
+// observer fails, that failure is raised unless the block's own error is
+// already on its way out.
+TEST(DataSetEvents, ControlsDisabledGuardEnablesThemAgainOnEveryExit)
+{
+    DataSet ds;
+    makePeople(ds);
+    addPerson(ds, 1, "P");
+    int resets = 0;
+    bool observerFails = false;
+    ds.addObserver([&](const DataChange &c) {
+        if (c.kind != DataChange::Reset)
+            return;
+        ++resets;
+        if (observerFails)
+            throw EDataSetError(QStringLiteral("griglia"));
+    });
+    {
+        const ControlsDisabled outer(ds);
+        {
+            const ControlsDisabled inner(ds);
+        }
+        EXPECT_TRUE(ds.controlsDisabled());
+        EXPECT_EQ(resets, 0);
+    }
+    EXPECT_FALSE(ds.controlsDisabled());
+    EXPECT_EQ(resets, 1);
+
+    const auto blockFails = [&] {
+        const ControlsDisabled disabled(ds);
+        throw EConvertError(QStringLiteral("blocco"));
+    };
+    EXPECT_THROW(blockFails(), EConvertError);
+    EXPECT_FALSE(ds.controlsDisabled());
+    EXPECT_EQ(resets, 2);
+
+    observerFails = true;
+    const auto blockEnds = [&] { const ControlsDisabled disabled(ds); };
+    EXPECT_THROW(blockEnds(), EDataSetError);
+    EXPECT_FALSE(ds.controlsDisabled());
+    EXPECT_THROW(blockFails(), EConvertError);
+    EXPECT_FALSE(ds.controlsDisabled());
+    EXPECT_EQ(resets, 4);
+}
+
 TEST(DataSetEvents, SavedAndRestoredAsAWhole)
 {
     DataSet ds;

@@ -14,13 +14,6 @@ using platform::DataSet;
 
 namespace {
 
-// The post guard open for the lifetime of the object.
-struct PostAmmesso {
-    explicit PostAmmesso(TfrTovBase *frame) : frame(frame) { frame->SetPostAllowed(true); }
-    ~PostAmmesso() { frame->SetPostAllowed(false); }
-    TfrTovBase *frame;
-};
-
 class FiltroImporto : public QObject {
 public:
     using QObject::QObject;
@@ -89,18 +82,14 @@ void TfrZepDenunciaAziendale::Ricalcola(DataSet &dipendenti, DataSet &fpls, Data
 {
     // The grid and boxes catch up once at the end: row by row they would
     // flicker, and the inserts would turn the frame to its detail page.
-    struct Controlli {
-        DataSet &ds;
-        ~Controlli() { ds.enableControls(); }
-    } controlli{aziendale};
-    aziendale.disableControls();
-    PostAmmesso guard(this);
+    const platform::ControlsDisabled disabled(aziendale);
+    const auto post = PostAllowedScope();
     TZepDenunciaAziendale::Ricalcola(dipendenti, fpls, aziendale);
 }
 
 void TfrZepDenunciaAziendale::Registra()
 {
-    PostAmmesso guard(this);
+    const auto post = PostAllowedScope();
     cdsMain.post();
 }
 
