@@ -14,7 +14,6 @@
 #include "UqQueryCollection.h"
 #include "UqTransaction.h"
 
-#include <QDir>
 #include <QRegularExpression>
 
 #include <vector>
@@ -344,19 +343,15 @@ TwunFiscImpMultiSelect::EsitoPersona TwunFiscImpMultiSelect::ImportaPersona()
                 }
                 Ripristina(copie);
             };
-            // The archive itself failed (disk full, I/O, connection lost) or is
-            // damaged (a table or column its statements name missing, a page
-            // that reads wrong: the engine's codes say so), or a file of the
-            // installation could not be written (the tables of the local-file
-            // form): not this person's data, and every later person would fail
-            // the same way. The person is undone and the run ends, saying why
-            // once, naming a damaged archive.
-            const auto *archivio = dynamic_cast<const platform::EDatabaseError *>(&e);
-            const auto *file = dynamic_cast<const platform::EWriteError *>(&e);
-            if ((archivio && archivio->archiveFailure()) || file) {
-                QString testo = file ? file->message()
-                                     : platform::Database::archiveFailureMessage(
-                                         *archivio, QDir::toNativeSeparators(Connessione().settings().database));
+            // The archive itself failed (disk full, I/O, connection lost), is
+            // damaged or is not of the program's structure (the engine's codes
+            // say so), or a file of the installation could not be written (the
+            // tables of the local-file form): not this person's data, and
+            // every later person would fail the same way. The person is undone
+            // and the run ends, saying why once.
+            const platform::Failure guasto = platform::failureOf(e);
+            if (guasto == platform::Failure::Installation) {
+                QString testo = platform::Database::failureMessage(e);
                 try {
                     annulla();
                 } catch (const std::exception &a) {
@@ -364,7 +359,7 @@ TwunFiscImpMultiSelect::EsitoPersona TwunFiscImpMultiSelect::ImportaPersona()
                     // engine has dropped the person's writes with it. A table
                     // file the person had already written that cannot be put
                     // back is said.
-                    if (file)
+                    if (dynamic_cast<const platform::EWriteError *>(&e))
                         testo += CrLf + CrLf
                                  + QStringLiteral("I dati già scritti del dipendente %1 %2 non sono stati tolti: %3")
                                        .arg(Cognome().trimmed(), Nome().trimmed(), QString::fromUtf8(a.what()));
@@ -376,12 +371,7 @@ TwunFiscImpMultiSelect::EsitoPersona TwunFiscImpMultiSelect::ImportaPersona()
             // needs (the store's row counter, a period's header) and committed
             // first: nothing of the person is wrong, the person is imported
             // again from the start.
-            const auto *database = dynamic_cast<const platform::EDatabaseError *>(&e);
-            const bool concorrente = (database
-                                      && (database->cause() == platform::EDatabaseError::Cause::Conflict
-                                          || database->cause() == platform::EDatabaseError::Cause::Duplicate))
-                                     || platform::Database::isUpdateConflict(QString::fromUtf8(e.what()));
-            if (tentativo < TentativiConflitto && concorrente) {
+            if (tentativo < TentativiConflitto && guasto == platform::Failure::Concurrent) {
                 annulla();
                 continue;
             }
@@ -389,21 +379,19 @@ TwunFiscImpMultiSelect::EsitoPersona TwunFiscImpMultiSelect::ImportaPersona()
             // refusing, or a right the archive's user lacks. The person is
             // undone and the run ends, saying what happened without blaming
             // the person (the next ones would meet the same).
-            if (concorrente || (database && database->cause() == platform::EDatabaseError::Cause::Permission)) {
+            if (guasto != platform::Failure::Data) {
                 annulla();
-                const auto *nostro = dynamic_cast<const platform::Exception *>(&e);
-                Notifica().Messaggio((nostro ? nostro->message() : QString::fromUtf8(e.what())) + CrLf + CrLf
-                                         + MsgInterrotta,
+                Notifica().Messaggio(platform::Database::failureMessage(e) + CrLf + CrLf + MsgInterrotta,
                                      MessageType::Error);
                 return EsitoPersona::NonAvviato;
             }
             // A failing ErroreImportazione must not leave the person's writes or
             // rows behind: it is raised again once they are undone.
-            std::exception_ptr guasto;
+            std::exception_ptr fallito;
             try {
                 ErroreImportazione(e);
             } catch (...) {
-                guasto = std::current_exception();
+                fallito = std::current_exception();
             }
             annulla();
             m_motivoEscluso.clear();
@@ -411,8 +399,8 @@ TwunFiscImpMultiSelect::EsitoPersona TwunFiscImpMultiSelect::ImportaPersona()
                 m_motivoEscluso = primaRiga(e);
                 Notifica().Messaggio(TestoErrore(e), MessageType::Error);
             }
-            if (guasto)
-                std::rethrow_exception(guasto);
+            if (fallito)
+                std::rethrow_exception(fallito);
             return EsitoPersona::Fallito;
         } catch (...) {
             // Not an error of ours: it passes through, the transaction is
