@@ -16,6 +16,7 @@
 
 #include <QRegularExpression>
 
+#include <limits>
 #include <vector>
 
 using platform::Bookmark;
@@ -146,7 +147,10 @@ TwunFiscImpMultiSelect::TwunFiscImpMultiSelect(platform::Database *connessione)
       qquAppoggio(Connessione())
 {
     // Every posted or deleted row writes the table at once.
-    cdsImport.events().afterPost = [this](DataSet &ds) { SalvaTabella(ds); };
+    cdsImport.events().afterPost = [this](DataSet &ds) {
+        ControllaImporti(ds);
+        SalvaTabella(ds);
+    };
     cdsImport.events().afterDelete = [this](DataSet &ds) { SalvaTabella(ds); };
 }
 
@@ -451,10 +455,33 @@ QString TwunFiscImpMultiSelect::TestoFuoriLimite(const QString &persona) const
         dove = QStringLiteral(" (%1, nell'operazione %2)").arg(prodotti.join(QStringLiteral("; ")), operazione);
     else if (!operazione.isEmpty())
         dove = QStringLiteral(" (nell'operazione %1)").arg(operazione);
-    return QStringLiteral("Un importo di %1 è troppo grande per i calcoli dell'archivio%2: controllare gli importi del "
-                          "dipendente nelle paghe del mese (un importo di questa grandezza è un dato errato, non un "
-                          "difetto del programma).")
-        .arg(persona, dove);
+    return TestoImportoTroppoGrande(persona, QStringLiteral("dell'archivio"), dove);
+}
+
+QString TwunFiscImpMultiSelect::TestoImportoTroppoGrande(const QString &persona, const QString &calcoli,
+                                                         const QString &dove)
+{
+    return QStringLiteral("Un importo di %1 è troppo grande per i calcoli %2%3: controllare gli importi del dipendente "
+                          "nelle paghe del mese (un importo di questa grandezza è un dato errato, non un difetto del "
+                          "programma).")
+        .arg(persona, calcoli, dove);
+}
+
+void TwunFiscImpMultiSelect::ControllaImporti(const DataSet &riga) const
+{
+    if (!m_personaInCorso)
+        return;
+    const platform::Currency limite = platform::Currency::fromInt(std::numeric_limits<qint32>::max());
+    for (const auto &f : riga.fields()) {
+        if ((f->dataType() != platform::FieldType::Currency && f->dataType() != platform::FieldType::BCD)
+            || f->isNull())
+            continue;
+        const platform::Currency importo = f->asCurrency().rounded(0);
+        if (importo > limite || -importo > limite)
+            throw EUqError(TestoImportoTroppoGrande(Cognome().trimmed() + QLatin1Char(' ') + Nome().trimmed(),
+                                                    QStringLiteral("del file telematico"),
+                                                    QStringLiteral(" (%1 %2)").arg(f->displayLabel(), f->asString())));
+    }
 }
 
 bool TwunFiscImpMultiSelect::AttendiPeriodo(TTovDBCdsImportazione &periodo)
