@@ -57,7 +57,10 @@ TZepImpMultiSelect::TZepImpMultiSelect(ITovDBCds &store, TZepDenuncia denuncia, 
       cdsCompenso(QStringLiteral("cdsCompenso")), m_denuncia(denuncia)
 {
     Collaboratori.Denuncia = denuncia;
-    cdsColl.events().afterPost = [this](DataSet &ds) { SalvaTabella(ds); };
+    cdsColl.events().afterPost = [this](DataSet &ds) {
+        ControllaImporti(ds);
+        SalvaTabella(ds);
+    };
     cdsColl.events().afterDelete = [this](DataSet &ds) { SalvaTabella(ds); };
     cdsImport.events().beforePost = [this](DataSet &) { cdsImportBeforePost(); };
 }

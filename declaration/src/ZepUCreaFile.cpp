@@ -51,11 +51,8 @@ QString TZepCreaFile::TestoErrore(const QString &persona, const QString &messagg
 
 QString TZepCreaFile::TestoErrore(const QString &persona, const std::exception &errore)
 {
-    if (const auto *archivio = dynamic_cast<const platform::EDatabaseError *>(&errore);
-        archivio && archivio->archiveFailure())
-        return MsgErrore + QStringLiteral("\n\n") + platform::Database::archiveFailureMessage(*archivio);
-    if (const auto *file = dynamic_cast<const platform::EWriteError *>(&errore))
-        return MsgErrore + QStringLiteral("\n\n") + file->message();
+    if (platform::failureOf(errore) == platform::Failure::Installation)
+        return MsgErrore + QStringLiteral("\n\n") + platform::Database::failureMessage(errore);
     return TestoErrore(persona, QString::fromUtf8(errore.what()));
 }
 

@@ -840,7 +840,8 @@ void TTovDBCds::SavePeriod(DataSet &dataSet, const QString &name, int year, int 
                 // Another save of the layout held the counter and has
                 // committed: our snapshot is too old to raise it. Only the
                 // counter was touched, so a fresh transaction may try again.
-                if (useOwnTransaction && attempt < ReservationAttempts && Database::isUpdateConflict(e.message())) {
+                if (useOwnTransaction && attempt < ReservationAttempts
+                    && platform::failureOf(e) == platform::Failure::Concurrent) {
                     m_transaction = nullptr;
                     own.reset();
                     ++m_reservationRetries;

@@ -620,23 +620,30 @@ Database &Database::requireGlobal()
     return *g_global;
 }
 
-QString Database::archiveFailureMessage(const EDatabaseError &error, const QString &archive)
+QString Database::archiveFailureMessage(const EDatabaseError &error)
 {
     // The engine's errors carry the cause already, after any prefix of the
-    // operation that met them: it is put first (a damaged archive's naming
-    // the archive).
-    const QString given = error.damaged() ? fb::damageExplanation() : fb::archiveExplanation(error.message());
-    const QString cause = error.damaged() ? fb::damageExplanation(archive) : given;
+    // operation that met them: it is put first.
+    QString cause = error.explanation();
+    if (cause.isEmpty()) {
+        switch (error.cause()) {
+        case EDatabaseError::Cause::Damaged: cause = fb::damageExplanation(); break;
+        case EDatabaseError::Cause::Structure: cause = fb::structureExplanation(); break;
+        default: cause = fb::archiveExplanation(error.engineCodes(), error.message()); break;
+        }
+    }
     QString rest = error.message();
-    rest.remove(given + QStringLiteral("\n\n"));
+    rest.remove(cause + QStringLiteral("\n\n"));
     return cause + QStringLiteral("\n\n") + rest;
 }
 
-bool Database::isUpdateConflict(const QString &message)
+QString Database::failureMessage(const std::exception &error)
 {
-    const QString m = message.toLower();
-    return m.contains(QLatin1String("update conflicts")) || m.contains(QLatin1String("deadlock"))
-           || m.contains(QLatin1String("lock conflict")) || m.contains(QLatin1String("lock time-out"));
+    if (const auto *database = dynamic_cast<const EDatabaseError *>(&error); database && database->archiveFailure())
+        return archiveFailureMessage(*database);
+    if (const auto *ours = dynamic_cast<const Exception *>(&error))
+        return ours->message();
+    return QString::fromUtf8(error.what());
 }
 
 } // namespace platform

@@ -175,17 +175,12 @@ public:
 
     // For an error of the archive itself (EDatabaseError::archiveFailure()):
     // what the user is told, the cause first (disk full, connection lost,
-    // damaged archive, other I/O error), then the engine's words. A damaged
-    // archive is named (`archive`, when given) and sent to a backup and
-    // restore.
-    static QString archiveFailureMessage(const EDatabaseError &error, const QString &archive = {});
-
-    // Whether an error's message is the engine's refusal of a write to a row
-    // that another connection changed and committed (or holds) meanwhile:
-    // "update conflicts", "deadlock", "lock conflict", "lock time-out". The
-    // transaction that met it is rolled back and may be run again from its
-    // start.
-    static bool isUpdateConflict(const QString &message);
+    // damaged archive, an archive not of the program's structure, other I/O
+    // error; the last two naming the archive), then the engine's words.
+    static QString archiveFailureMessage(const EDatabaseError &error);
+    // What the user is told of a failure (failureOf): an error of the archive
+    // as archiveFailureMessage says it, any other as its message.
+    static QString failureMessage(const std::exception &error);
 
 private:
     friend class SqlQuery;

@@ -68,31 +68,40 @@ public:
         // lost or shut down. Nothing a record's data can mend; whatever runs
         // must end and say so.
         Archive,
-        // The archive is damaged: a table or column the program's statements
-        // name is not there (a damaged row of its catalogue of tables), a
-        // page that reads wrong or fails its checksum, an engine consistency
-        // check. No record's data causes it, and every later record would
-        // meet it: whatever runs must end, and the archive be rebuilt by a
-        // backup and restore.
-        Damaged
+        // The archive is damaged: a page that reads wrong or fails its
+        // checksum, an engine consistency check. No record's data causes it,
+        // and every later record would meet it: whatever runs must end, and
+        // the archive be rebuilt by a backup and restore.
+        Damaged,
+        // The archive is not of the structure the program's statements were
+        // written for: a table, a column or a procedure they name is not
+        // there. Whatever runs must end; a backup and restore gives the same
+        // structure back, the archive wants the program of its structure.
+        Structure
     };
+    // `explanation`: what the user is told first, in Italian, when the
+    // message begins with it after words of the operation that met it.
     explicit EDatabaseError(QString message, Cause cause = Cause::Statement, QList<qint64> engineCodes = {},
-                            QString sqlState = {})
+                            QString sqlState = {}, QString explanation = {})
         : Exception(std::move(message)), m_cause(cause), m_engineCodes(std::move(engineCodes)),
-          m_sqlState(std::move(sqlState))
+          m_sqlState(std::move(sqlState)), m_explanation(std::move(explanation))
     {
     }
-    // Another message for the same failure: its cause and the engine's codes
-    // kept.
+    // Another message for the same failure: its cause, the engine's codes
+    // and the explanation kept.
     EDatabaseError(QString message, const EDatabaseError &same)
         : Exception(std::move(message)), m_cause(same.m_cause), m_engineCodes(same.m_engineCodes),
-          m_sqlState(same.m_sqlState)
+          m_sqlState(same.m_sqlState), m_explanation(same.m_explanation)
     {
     }
     Cause cause() const { return m_cause; }
-    // The archive failed, or is damaged: nothing of a record's data.
-    bool archiveFailure() const { return m_cause == Cause::Archive || m_cause == Cause::Damaged; }
-    bool damaged() const { return m_cause == Cause::Damaged; }
+    // The archive failed, is damaged or is not of the program's structure:
+    // nothing of a record's data.
+    bool archiveFailure() const
+    {
+        return m_cause == Cause::Archive || m_cause == Cause::Damaged || m_cause == Cause::Structure;
+    }
+    const QString &explanation() const { return m_explanation; }
     // The engine's error codes (its status vector's, in order) and its
     // SQLSTATE ("42S22"); none for a failure the program raised itself.
     const QList<qint64> &engineCodes() const { return m_engineCodes; }
@@ -115,6 +124,7 @@ private:
     Cause m_cause;
     QList<qint64> m_engineCodes;
     QString m_sqlState;
+    QString m_explanation;
 };
 
 // A file could not be written (its disk full, no permission, its folder
@@ -136,6 +146,26 @@ public:
 class EAssertionFailed : public Exception {
     using Exception::Exception;
 };
+
+// How whatever runs over records or persons (an import's persons, the
+// file's persons, a store's saves) reads a failure: one reading for all.
+enum class Failure {
+    // The data of the record or person at hand (a value refused, a rule
+    // broken, a statement that failed on it), or the silent abort: that one
+    // fails alone.
+    Data,
+    // Another connection wrote or holds the same rows meanwhile (an update
+    // conflict, a unique value written first): the unit may be run again
+    // from its start.
+    Concurrent,
+    // The archive's user may not do it: no record would succeed.
+    Permission,
+    // The archive failed, is damaged or is not of the program's structure,
+    // or a file of the installation could not be written: whatever runs
+    // ends, blaming no record.
+    Installation
+};
+Failure failureOf(const std::exception &error);
 
 [[noreturn]] void raiseAssertion(const QString &message, const char *file, int line);
 

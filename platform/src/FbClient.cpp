@@ -2,8 +2,10 @@
 
 #include "SqlTrace.h"
 
+#include <QCoreApplication>
 #include <QDate>
 #include <QDateTime>
+#include <QDir>
 #include <QFile>
 #include <QRegularExpression>
 #include <QStringEncoder>
@@ -13,6 +15,7 @@
 #include <ibase.h>
 #include <iberror.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstring>
@@ -107,7 +110,12 @@ void giveStatus(IStatus *s, bool written)
 // the detach that closes its archive.
 class Status {
 public:
-    Status() : m_status(takeStatus()), m_wrapper(m_status) { errno = 0; }
+    // `archive`: the archive the call is made on, named in the explanation
+    // of an error of the archive itself.
+    explicit Status(const QString *archive = nullptr) : m_status(takeStatus()), m_wrapper(m_status), m_archive(archive)
+    {
+        errno = 0;
+    }
     ~Status() { giveStatus(m_status, m_wrapper.isDirty()); }
     Status(const Status &) = delete;
     Status &operator=(const Status &) = delete;
@@ -121,8 +129,9 @@ public:
         if (text.isEmpty())
             text = QStringLiteral("errore sconosciuto del database");
         const EDatabaseError::Cause cause = statusCause(errors);
-        return EDatabaseError(prefix + statusExplanation(errors, cause, text) + QStringLiteral("\n\n") + text, cause,
-                              statusCodes(errors), statusSqlState(errors));
+        const QString explanation = statusExplanation(errors, cause, text, m_archive ? *m_archive : QString());
+        return EDatabaseError(prefix + explanation + QStringLiteral("\n\n") + text, cause, statusCodes(errors),
+                              statusSqlState(errors), explanation);
     }
     void check(const QString &prefix = {}) const
     {
@@ -133,6 +142,7 @@ public:
 private:
     IStatus *m_status;
     CheckStatusWrapper m_wrapper;
+    const QString *m_archive;
 };
 
 // A parameter block (DPB, TPB) built through the engine's own builder.
@@ -299,6 +309,7 @@ QString statusText(const intptr_t *errors)
     return text;
 }
 
+// The one walk of a status vector: its error codes, the arguments skipped.
 QList<qint64> statusCodes(const intptr_t *errors)
 {
     QList<qint64> codes;
@@ -325,60 +336,52 @@ EDatabaseError::Cause statusCause(const intptr_t *errors)
     auto cause = EDatabaseError::Cause::Statement;
     if (!errors)
         return cause;
-    // The archive damaged: a table, a column or a procedure its statements
-    // name is not there (the program's statements are the archive's own,
-    // certified with it, so a missing one is a damaged row of its catalogue
-    // of tables), a page that reads wrong, an engine consistency check. The
-    // SQLSTATE tells what the codes may not: an object unknown, data
-    // corrupted, an internal error.
+    // A table, a column or a procedure the statements name is not there: the
+    // program's statements are the archive's own, certified with it, so the
+    // archive is not of the structure they were written for. The SQLSTATE
+    // tells what the codes may not: an object unknown; and data corrupted.
     const QString state = statusSqlState(errors);
-    if (state == QLatin1String("42S02") || state == QLatin1String("42S22") || state == QLatin1String("XX001"))
+    if (state == QLatin1String("42S02") || state == QLatin1String("42S22"))
+        return EDatabaseError::Cause::Structure;
+    if (state == QLatin1String("XX001"))
         return EDatabaseError::Cause::Damaged;
-    for (const intptr_t *p = errors; *p != isc_arg_end;) {
-        const intptr_t tag = *p++;
-        if (tag == isc_arg_gds) {
-            switch (*p) {
-            case isc_io_error:
-            case isc_io_read_err:
-            case isc_io_write_err:
-            case isc_sys_request:
-            case isc_network_error:
-            case isc_net_read_err:
-            case isc_net_write_err:
-            case isc_lost_db_connection:
-            case isc_conn_lost:
-            case isc_shutdown:
-            case isc_shutinprog:
-            case isc_att_shutdown:
-            case isc_bad_db_handle: return EDatabaseError::Cause::Archive;
-            case isc_bug_check:
-            case isc_db_corrupt:
-            case isc_badpage:
-            case isc_bad_checksum:
-            case isc_page_type_err:
-            case isc_dsql_field_err:
-            case isc_dsql_relation_err:
-            case isc_dsql_procedure_err: return EDatabaseError::Cause::Damaged;
-            case isc_deadlock:
-            case isc_lock_conflict:
-            case isc_update_conflict:
-            case isc_lock_timeout: cause = EDatabaseError::Cause::Conflict; break;
-            case isc_unique_key_violation:
-            case isc_no_dup:
-                if (cause == EDatabaseError::Cause::Statement)
-                    cause = EDatabaseError::Cause::Duplicate;
-                break;
-            case isc_no_priv:
-                if (cause == EDatabaseError::Cause::Statement)
-                    cause = EDatabaseError::Cause::Permission;
-                break;
-            default: break;
-            }
-            ++p;
-        } else if (tag == isc_arg_cstring) {
-            p += 2;
-        } else {
-            ++p;
+    for (const qint64 code : statusCodes(errors)) {
+        switch (code) {
+        case isc_io_error:
+        case isc_io_read_err:
+        case isc_io_write_err:
+        case isc_sys_request:
+        case isc_network_error:
+        case isc_net_read_err:
+        case isc_net_write_err:
+        case isc_lost_db_connection:
+        case isc_conn_lost:
+        case isc_shutdown:
+        case isc_shutinprog:
+        case isc_att_shutdown:
+        case isc_bad_db_handle: return EDatabaseError::Cause::Archive;
+        case isc_dsql_field_err:
+        case isc_dsql_relation_err:
+        case isc_dsql_procedure_err: return EDatabaseError::Cause::Structure;
+        case isc_bug_check:
+        case isc_db_corrupt:
+        case isc_badpage:
+        case isc_bad_checksum:
+        case isc_page_type_err: return EDatabaseError::Cause::Damaged;
+        case isc_deadlock:
+        case isc_lock_conflict:
+        case isc_update_conflict:
+        case isc_lock_timeout: cause = EDatabaseError::Cause::Conflict; break;
+        case isc_unique_key_violation:
+        case isc_no_dup:
+            if (cause == EDatabaseError::Cause::Statement)
+                cause = EDatabaseError::Cause::Duplicate;
+            break;
+        case isc_no_priv:
+            if (cause == EDatabaseError::Cause::Statement)
+                cause = EDatabaseError::Cause::Permission;
+            break;
+        default: break;
         }
     }
     return cause;
@@ -388,46 +391,63 @@ namespace {
 
 // Whether the engine refused a value the statement writes: a missing or
 // invalid one, one too long or out of range, a reference to nothing.
-bool refusesData(const intptr_t *errors)
+bool refusesData(const QList<qint64> &codes)
 {
-    for (const intptr_t *p = errors; p && *p != isc_arg_end;) {
-        const intptr_t tag = *p++;
-        if (tag == isc_arg_gds) {
-            switch (*p) {
-            case isc_not_valid:
-            case isc_not_valid_for:
-            case isc_check_constraint:
-            case isc_foreign_key:
-            case isc_arith_except:
-            case isc_string_truncation:
-            case isc_convert_error:
-            case isc_numeric_out_of_range:
-            case isc_date_range_exceeded:
-            case isc_malformed_string:
-            case isc_transliteration_failed: return true;
-            default: break;
-            }
-            ++p;
-        } else if (tag == isc_arg_cstring) {
-            p += 2;
-        } else {
-            ++p;
+    return std::any_of(codes.begin(), codes.end(), [](qint64 code) {
+        switch (code) {
+        case isc_not_valid:
+        case isc_not_valid_for:
+        case isc_check_constraint:
+        case isc_foreign_key:
+        case isc_arith_except:
+        case isc_string_truncation:
+        case isc_convert_error:
+        case isc_numeric_out_of_range:
+        case isc_date_range_exceeded:
+        case isc_malformed_string:
+        case isc_transliteration_failed: return true;
+        default: return false;
         }
-    }
-    return false;
+    });
+}
+
+// The connection to the archive ended under the program: the server gone,
+// the network cut, the archive or the connection shut down. The client
+// library says it in words of its own ("Error reading data from the
+// connection."), so the codes tell it.
+bool connectionLost(const QList<qint64> &codes)
+{
+    return std::any_of(codes.begin(), codes.end(), [](qint64 code) {
+        switch (code) {
+        case isc_network_error:
+        case isc_net_read_err:
+        case isc_net_write_err:
+        case isc_lost_db_connection:
+        case isc_conn_lost:
+        case isc_shutdown:
+        case isc_att_shutdown:
+        case isc_bad_db_handle: return true;
+        default: return false;
+        }
+    });
+}
+
+QString archiveName(const QString &archive)
+{
+    return archive.isEmpty() ? QString() : QStringLiteral(" \"%1\"").arg(archive);
 }
 
 } // namespace
 
-QString archiveExplanation(const QString &engineText)
+QString archiveExplanation(const QList<qint64> &codes, const QString &engineText)
 {
     const QString t = engineText.toLower();
     auto has = [&](const char *s) { return t.contains(QLatin1String(s)); };
     if (has("no space left on device") || has("disk full") || has("file too large"))
         return QStringLiteral("Spazio su disco esaurito: l'archivio non può essere scritto. Liberare spazio sul "
                               "disco che contiene l'archivio e ripetere l'operazione.");
-    if (has("connection shutdown") || has("database shutdown") || has("connection lost") || has("network")
-        || has("net read") || has("net write") || has("invalid database handle"))
+    if (connectionLost(codes) || has("connection shutdown") || has("database shutdown") || has("connection lost")
+        || has("network") || has("net read") || has("net write") || has("invalid database handle"))
         return QStringLiteral("La connessione all'archivio si è interrotta.");
     if (has("consistency check") || has("corrupt") || (has("page") && has("wrong")))
         return QStringLiteral("L'archivio risulta danneggiato: farlo verificare prima di continuare (vedere le "
@@ -437,19 +457,33 @@ QString archiveExplanation(const QString &engineText)
 
 QString damageExplanation(const QString &archive)
 {
-    return QStringLiteral("L'archivio%1 risulta danneggiato (una tabella o una colonna che il programma usa non vi si "
-                          "trova, o una sua pagina non si legge come dovrebbe): non dipende dai dati trattati, e "
-                          "l'operazione è stata interrotta. Farne una copia e ripristinarlo in un nuovo file con gbak "
-                          "(copia di sicurezza e ripristino), come dicono le istruzioni dell'archivio, prima di "
-                          "continuare.")
-        .arg(archive.isEmpty() ? QString() : QStringLiteral(" \"%1\"").arg(archive));
+    return QStringLiteral("L'archivio%1 risulta danneggiato (una sua pagina non si legge come dovrebbe): non dipende "
+                          "dai dati trattati, e l'operazione è stata interrotta. Farne una copia e ripristinarlo in un "
+                          "nuovo file con gbak (copia di sicurezza e ripristino), come dicono le istruzioni "
+                          "dell'archivio, prima di continuare.")
+        .arg(archiveName(archive));
 }
 
-QString statusExplanation(const intptr_t *errors, EDatabaseError::Cause cause, const QString &text)
+QString structureExplanation(const QString &archive)
 {
+    const QString versione = QCoreApplication::applicationVersion();
+    return QStringLiteral("La struttura dell'archivio%1 non è quella che questa versione del programma%2 si aspetta: "
+                          "una tabella o una colonna che il programma usa non vi si trova (il testo che segue la "
+                          "nomina). Non dipende dai dati trattati, e l'operazione è stata interrotta. Usare l'archivio "
+                          "con la versione del programma che lo ha creato o aggiornato, oppure farlo riportare "
+                          "all'assistenza alla struttura di questa versione: una copia di sicurezza ripristinata non "
+                          "cambia la struttura.")
+        .arg(archiveName(archive), versione.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(versione));
+}
+
+QString statusExplanation(const intptr_t *errors, EDatabaseError::Cause cause, const QString &text,
+                          const QString &archive)
+{
+    const QList<qint64> codes = statusCodes(errors);
     switch (cause) {
-    case EDatabaseError::Cause::Archive: return archiveExplanation(text);
-    case EDatabaseError::Cause::Damaged: return damageExplanation();
+    case EDatabaseError::Cause::Archive: return archiveExplanation(codes, text);
+    case EDatabaseError::Cause::Damaged: return damageExplanation(archive);
+    case EDatabaseError::Cause::Structure: return structureExplanation(archive);
     case EDatabaseError::Cause::Conflict:
         return QStringLiteral("Un'altra postazione sta modificando, o ha appena modificato, gli stessi dati "
                               "dell'archivio: l'operazione non è stata eseguita. Ripeterla tra poco, quando l'altra "
@@ -466,10 +500,10 @@ QString statusExplanation(const intptr_t *errors, EDatabaseError::Cause cause, c
     }
     static_assert(EDatabaseError::IntegerOverflowCode == isc_exception_integer_overflow
                   && EDatabaseError::NumericOutOfRangeCode == isc_numeric_out_of_range);
-    if (EDatabaseError(text, cause, statusCodes(errors), statusSqlState(errors)).numericOverflow())
+    if (EDatabaseError(text, cause, codes, statusSqlState(errors)).numericOverflow())
         return QStringLiteral("Un valore dell'operazione supera i limiti dei calcoli dell'archivio: l'operazione non è "
                               "stata eseguita.");
-    if (refusesData(errors))
+    if (refusesData(codes))
         return QStringLiteral("L'archivio non accetta un dato dell'operazione (mancante, troppo lungo, fuori dai "
                               "limiti, non valido o riferito a dati che non ci sono): l'operazione non è stata "
                               "eseguita. Correggere il dato e ripetere.");
@@ -568,7 +602,7 @@ bool endObject(Firebird::IMetadataBuilder *builder)
 // ---------------------------------------------------------------------------
 // Attachment
 
-Attachment::Attachment(const AttachOptions &o)
+Attachment::Attachment(const AttachOptions &o) : m_archive(QDir::toNativeSeparators(o.database))
 {
     Block dpb(IXpbBuilder::DPB);
     dpb.text(isc_dpb_user_name, o.user);
@@ -594,7 +628,7 @@ Attachment::Attachment(const AttachOptions &o)
     }
     const QByteArray name = QFile::encodeName(o.database);
     Firebird::IProvider *provider = master()->getDispatcher();
-    Status st;
+    Status st(&m_archive);
     Firebird::IAttachment *attached = nullptr;
     {
         const ProgramSignals programma;
@@ -612,7 +646,7 @@ void Attachment::detach()
 {
     if (!m_attachment)
         return;
-    Status st;
+    Status st(&m_archive);
     m_attachment->detach(&st);
     if (!st.failed()) {
         m_attachment.forget();
@@ -634,7 +668,7 @@ void Attachment::execute(Firebird::ITransaction *transaction, const QString &sql
     if (!m_attachment)
         throw EDatabaseError(QStringLiteral("Connessione al database non aperta."));
     const QByteArray text = sql.toUtf8();
-    Status st;
+    Status st(&m_archive);
     if (SqlTrace *trace = SqlTrace::current())
         trace->executedImmediate(transaction, sql);
     m_attachment->execute(&st, transaction, unsigned(text.size()), text.constData(), SQL_DIALECT_V6, nullptr, nullptr,
@@ -651,7 +685,7 @@ QList<qint64> Attachment::info(const QList<unsigned char> &items)
         asked.append(char(item));
     asked.append(char(isc_info_end));
     unsigned char answer[1024] = {};
-    Status st;
+    Status st(&m_archive);
     m_attachment->getInfo(&st, unsigned(asked.size()), reinterpret_cast<const unsigned char *>(asked.constData()),
                           sizeof answer, answer);
     st.check();
@@ -751,7 +785,7 @@ Transaction::Transaction(Attachment &attachment, const TransactionOptions &o) : 
     } else {
         tpb.tag(isc_tpb_nowait);
     }
-    Status st;
+    Status st(&m_attachment->archive());
     Firebird::ITransaction *started = attachment.handle()->startTransaction(&st, tpb.length(), tpb.buffer());
     st.check();
     m_transaction.reset(started);
@@ -781,7 +815,7 @@ void Transaction::commit()
 {
     if (!m_transaction)
         throw EDatabaseError(QStringLiteral("Nessuna transazione attiva da confermare."));
-    Status st;
+    Status st(&m_attachment->archive());
     traceEnd(m_transaction.get(), true);
     m_transaction->commit(&st);
     if (!st.failed()) {
@@ -800,7 +834,7 @@ void Transaction::commitRetaining()
 {
     if (!m_transaction)
         throw EDatabaseError(QStringLiteral("Nessuna transazione attiva da confermare."));
-    Status st;
+    Status st(&m_attachment->archive());
     m_transaction->commitRetaining(&st);
     st.check();
 }
@@ -810,7 +844,7 @@ void Transaction::rollback()
     if (!m_transaction)
         throw EDatabaseError(QStringLiteral("Nessuna transazione attiva da annullare."));
     traceEnd(m_transaction.get(), false);
-    Status st;
+    Status st(&m_attachment->archive());
     m_transaction->rollback(&st);
     if (!st.failed()) {
         m_transaction.forget();
@@ -831,7 +865,7 @@ Statement::Statement(Attachment &attachment, Transaction &transaction, const QSt
     if (!attachment.attached() || !transaction.active())
         throw EDatabaseError(QStringLiteral("Connessione al database non aperta."));
     const QByteArray text = sql.toUtf8();
-    Status st;
+    Status st(&m_attachment->archive());
     Firebird::IStatement *prepared = attachment.handle()->prepare(&st, transaction.handle(), unsigned(text.size()),
                                                                   text.constData(), SQL_DIALECT_V6,
                                                                   Firebird::IStatement::PREPARE_PREFETCH_METADATA);
@@ -1014,7 +1048,7 @@ void Statement::buildInput(const QList<const Param *> &parameters)
     if (m_input && shapes == m_shapes)
         return;
 
-    Status st;
+    Status st(&m_attachment->archive());
     Owned<Firebird::IMetadataBuilder> builder(m_described->getBuilder(&st));
     st.check();
     for (int i = 0; i < m_parameterCount; ++i) {
@@ -1087,7 +1121,7 @@ void Statement::writeInput(Transaction &transaction, const QList<const Param *> 
         case SQL_BLOB: {
             const QByteArray &bytes = m_texts.at(i);
             ISC_QUAD id{};
-            Status st;
+            Status st(&m_attachment->archive());
             Owned<Firebird::IBlob> blob(m_attachment->handle()->createBlob(&st, transaction.handle(), &id, 0, nullptr));
             st.check();
             constexpr qsizetype Segment = 32768;
@@ -1150,7 +1184,7 @@ void Statement::execute(Transaction &transaction, const QList<const Param *> &pa
         trace->executed(this, transaction.handle(), m_hasCursor, input ? fields : QList<SqlTraceField>{},
                         input ? m_inputBuffer : QByteArray());
     }
-    Status st;
+    Status st(&m_attachment->archive());
     if (m_hasCursor) {
         Firebird::IResultSet *cursor = m_statement->openCursor(&st, transaction.handle(), input, inputBuffer,
                                                                m_output.get(), 0);
@@ -1168,7 +1202,7 @@ bool Statement::fetch()
 {
     if (!m_cursor)
         return false;
-    Status st;
+    Status st(&m_attachment->archive());
     const int result = m_cursor->fetchNext(&st, m_outputBuffer.data());
     st.check();
     if (SqlTrace *trace = SqlTrace::current())
@@ -1185,7 +1219,7 @@ qint64 Statement::affectedRows()
         return -1;
     if (m_singleInsert)
         return 1;
-    Status st;
+    Status st(&m_attachment->archive());
     const ISC_UINT64 n = m_statement->getAffectedRecords(&st);
     if (st.failed())
         return -1;
@@ -1279,7 +1313,7 @@ Value Statement::value(int column) const
         std::memcpy(&id, p, sizeof id);
         if (SqlTrace *trace = SqlTrace::current())
             trace->blobRead(this, column);
-        Status st;
+        Status st(&m_attachment->archive());
         Owned<Firebird::IBlob> blob(m_attachment->handle()->openBlob(&st, m_executedIn->handle(), &id, 0, nullptr));
         st.check();
         QByteArray bytes;

@@ -100,13 +100,20 @@ EDatabaseError::Cause statusCause(const intptr_t *errors);
 QList<qint64> statusCodes(const intptr_t *errors);
 QString statusSqlState(const intptr_t *errors);
 // What the user is told first of an engine error, in Italian: what happened
-// and what to do; the engine's text follows it in the error's message.
-QString statusExplanation(const intptr_t *errors, EDatabaseError::Cause cause, const QString &text);
-// The same for an error of the archive itself, from the engine's text.
-QString archiveExplanation(const QString &engineText);
-// The same for a damaged archive (EDatabaseError::Cause::Damaged), naming
-// the archive when given: it is to be backed up and restored.
+// and what to do (naming `archive`, when given, for an archive damaged or
+// not of the program's structure); the engine's text follows it in the
+// error's message.
+QString statusExplanation(const intptr_t *errors, EDatabaseError::Cause cause, const QString &text,
+                          const QString &archive = {});
+// The same for an error of the archive itself (disk full, connection lost,
+// other I/O error), from the engine's codes and text.
+QString archiveExplanation(const QList<qint64> &codes, const QString &engineText);
+// The same for a damaged archive (EDatabaseError::Cause::Damaged): it is to
+// be backed up and restored.
 QString damageExplanation(const QString &archive = {});
+// The same for an archive not of the program's structure
+// (EDatabaseError::Cause::Structure), naming the program's version.
+QString structureExplanation(const QString &archive = {});
 
 // What to attach to and how.
 struct AttachOptions {
@@ -169,8 +176,11 @@ public:
     QList<qint64> info(const QList<unsigned char> &items);
 
     Firebird::IAttachment *handle() const { return m_attachment.get(); }
+    // The archive attached, as its errors name it.
+    const QString &archive() const { return m_archive; }
 
 private:
+    QString m_archive;
     Owned<Firebird::IAttachment> m_attachment;
 };
 

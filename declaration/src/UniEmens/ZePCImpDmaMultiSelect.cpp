@@ -60,11 +60,17 @@ TZepDmaImpMultiSelect::TZepDmaImpMultiSelect(ITovDBCds &store, platform::Databas
 {
     Sovrascrittura = ChiediConferma;
     for (DataSet *ds : {&cdsVersantiE0, &cdsVersantiV1}) {
-        ds->events().afterPost = [this](DataSet &d) { SalvaTabella(d); };
+        ds->events().afterPost = [this](DataSet &d) {
+            ControllaImporti(d);
+            SalvaTabella(d);
+        };
         ds->events().afterDelete = [this](DataSet &d) { SalvaTabella(d); };
     }
     for (DataSet *ds : {&cdsQuadro, &cdsAltroQuadro, &cdsE1}) {
-        ds->events().afterPost = [this](DataSet &d) { SalvaTabella(d); };
+        ds->events().afterPost = [this](DataSet &d) {
+            ControllaImporti(d);
+            SalvaTabella(d);
+        };
         ds->events().afterDelete = [this](DataSet &d) { SalvaTabella(d); };
         // A section row names its person by the D0 row's registry id, and
         // a new one its job (another job's rows edited keep theirs).

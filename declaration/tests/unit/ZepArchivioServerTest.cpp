@@ -14,6 +14,7 @@
 #include "ZepCDma.h"
 
 #include "Database.h"
+#include "FbClient.h"
 
 #include <QSet>
 #include <QTcpServer>
@@ -341,3 +342,38 @@ TEST_P(ZepArchivioServerSameMonth, EveryPersonIsImportedOnceAndEachFileIsTheLone
 
 INSTANTIATE_TEST_SUITE_P(Postazioni, ZepArchivioServerSameMonth, ::testing::ValuesIn(StessiMesi),
                          [](const ::testing::TestParamInfo<StessoMese> &info) { return info.param.nome; });
+
+// The server gone under a workstation: the client library says it in words
+// of its own ("Error reading data from the connection."); the user is told
+// first that the connection to the archive was lost.
+TEST(ZepArchivioServer, AServerGoneIsALostConnection)
+{
+    Server server;
+    const QString perche = server.Avvia();
+    if (!perche.isEmpty())
+        GTEST_SKIP() << "No Firebird server could be started here: " << perche.toStdString();
+    platform::ConnectionSettings s;
+    s.database = server.Remoto(QStringLiteral("data/vuoto.fdb"));
+    s.password = Password;
+    {
+        platform::fb::AttachOptions crea;
+        crea.database = s.database;
+        crea.user = s.user;
+        crea.password = Password;
+        crea.create = true;
+        platform::fb::Attachment(crea).detach();
+    }
+    platform::Database db(s);
+    db.open();
+    db.execute(QStringLiteral("CREATE TABLE T (ID INTEGER)"));
+    server.Ferma();
+    try {
+        db.execute(QStringLiteral("INSERT INTO T VALUES (1)"));
+        FAIL() << "the server is gone";
+    } catch (const platform::EDatabaseError &e) {
+        EXPECT_EQ(platform::failureOf(e), platform::Failure::Installation) << e.what();
+        EXPECT_TRUE(platform::Database::failureMessage(e).startsWith(
+            QStringLiteral("La connessione all'archivio si è interrotta.\n\n")))
+            << e.what();
+    }
+}

@@ -457,3 +457,35 @@ TEST(ZepDemoDeclaration, WrongOptionsAreRefusedInItalian)
     }
     EXPECT_FALSE(QFile::exists(nessuno));
 }
+
+// Taxables a billion times the usual in the payroll: the performing-arts
+// workers and the collaborators whose amounts the file could not hold are
+// refused at the import, each named with the amount's field, and the file
+// of the others is written (it refused everyone once, naming neither).
+TEST(ZepDemoDeclaration, AnAmountBeyondTheFilesArithmeticIsRefusedAtTheImportNamingPersonAndField)
+{
+    const QString periodo = QStringLiteral("2026-12");
+    Installazione inst;
+    ASSERT_EQ(inst.CreaArchivio(30, periodo, periodo), QString());
+    Tabelle(inst.Archivio(), 2026, 12)
+        .Db()
+        .execute(QStringLiteral("UPDATE TVARR_VARRITENUTE SET FVARRIMPONIBILE = FVARRIMPONIBILE * 1000000000"));
+    const QString file = inst.path(QStringLiteral("out/miliardi.xml"));
+    const Esito e = inst.Dichiara(inst.Archivio(), periodo, file, QProcessEnvironment::systemEnvironment(),
+                                  {QStringLiteral("--iscritti-fpls"), QStringLiteral("--completa-demo")});
+    EXPECT_EQ(e.codice, 0) << e.uscita.toStdString() << e.errori.toStdString();
+    EXPECT_TRUE(QFile::exists(file)) << e.errori.toStdString();
+    static const QRegularExpression rifiuto(
+        QStringLiteral("non importato: ([A-Z ]+): Un importo di \\1 è troppo grande per i calcoli del file telematico "
+                       "\\(Imponibile \\d{13}\\)"));
+    const QString tutto = e.uscita + e.errori;
+    QStringList righe;
+    for (auto m = rifiuto.globalMatch(tutto); m.hasNext();)
+        righe << m.next().captured(1);
+    EXPECT_GE(righe.size(), 3) << tutto.toStdString();
+    for (const QString &passo : {QStringLiteral("\nImporta "), QStringLiteral("\nImporta iscritti FPLS ")}) {
+        const QString riga = tutto.mid(tutto.indexOf(passo) + 1).section(QLatin1Char('\n'), 0, 0);
+        EXPECT_FALSE(riga.contains(QStringLiteral(" 0 non importati"))) << riga.toStdString();
+    }
+    EXPECT_FALSE(tutto.contains(QStringLiteral("32 bit"))) << tutto.toStdString();
+}

@@ -14,10 +14,10 @@
 #include "UqQueryCollection.h"
 #include "UqTransaction.h"
 
-#include <QDir>
 #include <QRegularExpression>
 #include <QSet>
 
+#include <limits>
 #include <vector>
 
 using platform::Bookmark;
@@ -148,7 +148,10 @@ TwunFiscImpMultiSelect::TwunFiscImpMultiSelect(platform::Database *connessione)
       qquAppoggio(Connessione())
 {
     // Every posted or deleted row writes the table at once.
-    cdsImport.events().afterPost = [this](DataSet &ds) { SalvaTabella(ds); };
+    cdsImport.events().afterPost = [this](DataSet &ds) {
+        ControllaImporti(ds);
+        SalvaTabella(ds);
+    };
     cdsImport.events().afterDelete = [this](DataSet &ds) { SalvaTabella(ds); };
 }
 
@@ -370,19 +373,15 @@ TwunFiscImpMultiSelect::EsitoPersona TwunFiscImpMultiSelect::ImportaPersona(cons
                 }
                 Ripristina(copie);
             };
-            // The archive itself failed (disk full, I/O, connection lost) or is
-            // damaged (a table or column its statements name missing, a page
-            // that reads wrong: the engine's codes say so), or a file of the
-            // installation could not be written (the tables of the local-file
-            // form): not this person's data, and every later person would fail
-            // the same way. The person is undone and the run ends, saying why
-            // once, naming a damaged archive.
-            const auto *archivio = dynamic_cast<const platform::EDatabaseError *>(&e);
-            const auto *file = dynamic_cast<const platform::EWriteError *>(&e);
-            if ((archivio && archivio->archiveFailure()) || file) {
-                QString testo = file ? file->message()
-                                     : platform::Database::archiveFailureMessage(
-                                         *archivio, QDir::toNativeSeparators(Connessione().settings().database));
+            // The archive itself failed (disk full, I/O, connection lost), is
+            // damaged or is not of the program's structure (the engine's codes
+            // say so), or a file of the installation could not be written (the
+            // tables of the local-file form): not this person's data, and
+            // every later person would fail the same way. The person is undone
+            // and the run ends, saying why once.
+            const platform::Failure guasto = platform::failureOf(e);
+            if (guasto == platform::Failure::Installation) {
+                QString testo = platform::Database::failureMessage(e);
                 try {
                     annulla();
                 } catch (const std::exception &a) {
@@ -390,7 +389,7 @@ TwunFiscImpMultiSelect::EsitoPersona TwunFiscImpMultiSelect::ImportaPersona(cons
                     // engine has dropped the person's writes with it. A table
                     // file the person had already written that cannot be put
                     // back is said.
-                    if (file)
+                    if (dynamic_cast<const platform::EWriteError *>(&e))
                         testo += CrLf + CrLf
                                  + QStringLiteral("I dati già scritti del dipendente %1 %2 non sono stati tolti: %3")
                                        .arg(Cognome().trimmed(), Nome().trimmed(), QString::fromUtf8(a.what()));
@@ -402,12 +401,7 @@ TwunFiscImpMultiSelect::EsitoPersona TwunFiscImpMultiSelect::ImportaPersona(cons
             // needs (the store's row counter, a period's header) and committed
             // first: nothing of the person is wrong, the person is imported
             // again from the start.
-            const auto *database = dynamic_cast<const platform::EDatabaseError *>(&e);
-            const bool concorrente = (database
-                                      && (database->cause() == platform::EDatabaseError::Cause::Conflict
-                                          || database->cause() == platform::EDatabaseError::Cause::Duplicate))
-                                     || platform::Database::isUpdateConflict(QString::fromUtf8(e.what()));
-            if (tentativo < TentativiConflitto && concorrente) {
+            if (tentativo < TentativiConflitto && guasto == platform::Failure::Concurrent) {
                 annulla();
                 continue;
             }
@@ -415,21 +409,19 @@ TwunFiscImpMultiSelect::EsitoPersona TwunFiscImpMultiSelect::ImportaPersona(cons
             // refusing, or a right the archive's user lacks. The person is
             // undone and the run ends, saying what happened without blaming
             // the person (the next ones would meet the same).
-            if (concorrente || (database && database->cause() == platform::EDatabaseError::Cause::Permission)) {
+            if (guasto != platform::Failure::Data) {
                 annulla();
-                const auto *nostro = dynamic_cast<const platform::Exception *>(&e);
-                Notifica().Messaggio((nostro ? nostro->message() : QString::fromUtf8(e.what())) + CrLf + CrLf
-                                         + MsgInterrotta,
+                Notifica().Messaggio(platform::Database::failureMessage(e) + CrLf + CrLf + MsgInterrotta,
                                      MessageType::Error);
                 return EsitoPersona::NonAvviato;
             }
             // A failing ErroreImportazione must not leave the person's writes or
             // rows behind: it is raised again once they are undone.
-            std::exception_ptr guasto;
+            std::exception_ptr fallito;
             try {
                 ErroreImportazione(e);
             } catch (...) {
-                guasto = std::current_exception();
+                fallito = std::current_exception();
             }
             annulla();
             m_motivoEscluso.clear();
@@ -437,8 +429,8 @@ TwunFiscImpMultiSelect::EsitoPersona TwunFiscImpMultiSelect::ImportaPersona(cons
                 m_motivoEscluso = primaRiga(e);
                 Notifica().Messaggio(TestoErrore(e), MessageType::Error);
             }
-            if (guasto)
-                std::rethrow_exception(guasto);
+            if (fallito)
+                std::rethrow_exception(fallito);
             return EsitoPersona::Fallito;
         } catch (...) {
             // Not an error of ours: it passes through, the transaction is
@@ -489,10 +481,33 @@ QString TwunFiscImpMultiSelect::TestoFuoriLimite(const QString &persona) const
         dove = QStringLiteral(" (%1, nell'operazione %2)").arg(prodotti.join(QStringLiteral("; ")), operazione);
     else if (!operazione.isEmpty())
         dove = QStringLiteral(" (nell'operazione %1)").arg(operazione);
-    return QStringLiteral("Un importo di %1 è troppo grande per i calcoli dell'archivio%2: controllare gli importi del "
-                          "dipendente nelle paghe del mese (un importo di questa grandezza è un dato errato, non un "
-                          "difetto del programma).")
-        .arg(persona, dove);
+    return TestoImportoTroppoGrande(persona, QStringLiteral("dell'archivio"), dove);
+}
+
+QString TwunFiscImpMultiSelect::TestoImportoTroppoGrande(const QString &persona, const QString &calcoli,
+                                                         const QString &dove)
+{
+    return QStringLiteral("Un importo di %1 è troppo grande per i calcoli %2%3: controllare gli importi del dipendente "
+                          "nelle paghe del mese (un importo di questa grandezza è un dato errato, non un difetto del "
+                          "programma).")
+        .arg(persona, calcoli, dove);
+}
+
+void TwunFiscImpMultiSelect::ControllaImporti(const DataSet &riga) const
+{
+    if (!m_personaInCorso)
+        return;
+    const platform::Currency limite = platform::Currency::fromInt(std::numeric_limits<qint32>::max());
+    for (const auto &f : riga.fields()) {
+        if ((f->dataType() != platform::FieldType::Currency && f->dataType() != platform::FieldType::BCD)
+            || f->isNull())
+            continue;
+        const platform::Currency importo = f->asCurrency().rounded(0);
+        if (importo > limite || -importo > limite)
+            throw EUqError(TestoImportoTroppoGrande(Cognome().trimmed() + QLatin1Char(' ') + Nome().trimmed(),
+                                                    QStringLiteral("del file telematico"),
+                                                    QStringLiteral(" (%1 %2)").arg(f->displayLabel(), f->asString())));
+    }
 }
 
 bool TwunFiscImpMultiSelect::AttendiPeriodo(TTovDBCdsImportazione &periodo)

@@ -298,6 +298,15 @@ public:
     // message: which amounts of whom, as the last statement computes them
     // (its columns multiplied), and what to check.
     QString TestoFuoriLimite(const QString &persona) const;
+    // The sentence of an amount of `persona` too large: "Un importo di ...
+    // è troppo grande per i calcoli " + `calcoli` + `dove` + what to check.
+    static QString TestoImportoTroppoGrande(const QString &persona, const QString &calcoli, const QString &dove);
+    // An amount of the row just posted in `riga` (a Currency or BCD field)
+    // beyond what the declaration's file holds: the file writes and adds up
+    // amounts as whole euros in 32-bit integers, so such an amount would be
+    // refused there for everyone, or written as it is. Raises the person's
+    // error naming the field (TestoImportoTroppoGrande); the person fails.
+    void ControllaImporti(const platform::DataSet &riga) const;
 
     // ---- virtual operations (see the top of this file), in order ----
     virtual void PrimaDiImportare();

@@ -245,7 +245,8 @@ public:
         }
         if (conflitti > 0) {
             --conflitti;
-            throw platform::EDatabaseError("deadlock\nupdate conflicts with concurrent update");
+            throw platform::EDatabaseError("deadlock\nupdate conflicts with concurrent update",
+                                           platform::EDatabaseError::Cause::Conflict);
         }
     }
     void CompletaFiltro(QString &filtro) override
@@ -471,34 +472,60 @@ TEST_P(LoopArchiveErrors, NameThePersonOnlyWhenTheFaultIsItsData)
 INSTANTIATE_TEST_SUITE_P(Persona, LoopArchiveErrors, ::testing::ValuesIn(ErroriDellArchivio),
                          [](const ::testing::TestParamInfo<ErroreDellArchivio> &info) { return info.param.nome; });
 
-// A damaged archive (a column the import's statement of the compensation
-// names gone, as a damaged row of the archive's catalogue of tables leaves
-// it) is no person's data: one message names the archive as damaged and
-// sends to the backup and restore, and the run ends at the first person.
-TEST_F(LoopOnDemo, ADamagedArchiveEndsTheRunAtOnceBlamingNoPerson)
+// An archive not of the program's structure (a column a statement names
+// gone), met before the person loop (the candidates' list) or in it (the
+// compensation): no person's data. One message names the archive and says
+// it is not the structure this version expects, without the backup and
+// restore of a damaged archive; in the loop the run ends at the first
+// person.
+TEST_F(LoopOnDemo, AnArchiveOfAnotherStructureIsNamedAndEndsTheRunBlamingNoPerson)
 {
-    ASSERT_TRUE(imp.Prepara());
-    ASSERT_GT(imp.xqcMultiSelect.recordCount(), 2);
-    imp.NomeFileTabella = dir.filePath("TABELLA.cds");
-    struct Guasto {
-        Guasto() { db().execute("ALTER TABLE TACOM_COMPENSI ALTER COLUMN LACOMANTICIPOIVC TO LACOMGUASTA"); }
-        ~Guasto() { db().execute("ALTER TABLE TACOM_COMPENSI ALTER COLUMN LACOMGUASTA TO LACOMANTICIPOIVC"); }
-    } guasto;
-    Notifica notifica;
-    imp.SetNotifica(&notifica);
-
-    const TwunFiscImpMultiSelect::Esito esito = imp.Importa();
-    EXPECT_TRUE(esito.interrotto);
-    EXPECT_EQ(esito.importati, 0);
-    EXPECT_EQ(notifica.avanzamenti.size(), 1);
-    ASSERT_EQ(notifica.messaggi.size(), 2) << notifica.messaggi.join("\n---\n").toStdString();
-    const QString &testo = notifica.messaggi.first();
-    EXPECT_TRUE(testo.startsWith(QStringLiteral("L'archivio \"%1\" risulta danneggiato")
-                                     .arg(QDir::toNativeSeparators(db().settings().database))))
-        << testo.toStdString();
-    EXPECT_TRUE(testo.contains("gbak") && testo.contains("LACOMANTICIPOIVC")) << testo.toStdString();
-    EXPECT_TRUE(testo.endsWith(TwunFiscImpMultiSelect::MsgInterrotta)) << testo.toStdString();
-    EXPECT_EQ(notifica.messaggi.last(), TwunFiscImpMultiSelect::MsgFineOperazione);
+    const QString struttura = "La struttura dell'archivio \"" + QDir::toNativeSeparators(db().settings().database)
+                              + "\" non è quella che questa versione del programma";
+    const struct {
+        const char *tabella, *colonna;
+        bool nelCiclo;
+    } casi[] = {{"TANA_ANAGRAFICHE", "SANANOME", false}, {"TACOM_COMPENSI", "LACOMANTICIPOIVC", true}};
+    for (const auto &caso : casi) {
+        SCOPED_TRACE(caso.colonna);
+        imp.xqcMultiSelect.close();
+        if (caso.nelCiclo) {
+            ASSERT_TRUE(imp.Prepara());
+        }
+        imp.NomeFileTabella = dir.filePath("TABELLA.cds");
+        const QString tabella = caso.tabella, colonna = caso.colonna;
+        struct Rinomina {
+            QString tabella, da, a;
+            Rinomina(QString t, QString d, QString x) : tabella(t), da(d), a(x) { esegui(da, a); }
+            ~Rinomina() { esegui(a, da); }
+            void esegui(const QString &x, const QString &y)
+            {
+                db().execute(QStringLiteral("ALTER TABLE %1 ALTER COLUMN %2 TO %3").arg(tabella, x, y));
+            }
+        } rinomina(tabella, colonna, colonna + "X");
+        Notifica notifica;
+        imp.SetNotifica(&notifica);
+        QString testo;
+        if (caso.nelCiclo) {
+            const TwunFiscImpMultiSelect::Esito esito = imp.Importa();
+            EXPECT_TRUE(esito.interrotto);
+            EXPECT_EQ(esito.importati, 0);
+            EXPECT_EQ(notifica.avanzamenti.size(), 1);
+            ASSERT_EQ(notifica.messaggi.size(), 2) << notifica.messaggi.join("\n---\n").toStdString();
+            testo = notifica.messaggi.first();
+            EXPECT_TRUE(testo.endsWith(TwunFiscImpMultiSelect::MsgInterrotta)) << testo.toStdString();
+            EXPECT_EQ(notifica.messaggi.last(), TwunFiscImpMultiSelect::MsgFineOperazione);
+        } else {
+            try {
+                imp.Prepara();
+                FAIL() << "the list names a column that is not there";
+            } catch (const platform::EDatabaseError &e) {
+                testo = e.message();
+            }
+        }
+        EXPECT_TRUE(testo.startsWith(struttura)) << testo.toStdString();
+        EXPECT_TRUE(testo.contains(colonna) && !testo.contains("gbak")) << testo.toStdString();
+    }
 }
 
 // Taxables of a billion times the usual: the sum of a person's INPS

@@ -142,7 +142,7 @@ TEST_F(DatabaseDb, AWaitForARowAnotherConnectionHoldsIsBounded)
         FAIL() << "the row is held";
     } catch (const EDatabaseError &e) {
         EXPECT_EQ(e.cause(), EDatabaseError::Cause::Conflict) << e.what();
-        EXPECT_TRUE(Database::isUpdateConflict(e.message())) << e.what();
+        EXPECT_EQ(platform::failureOf(e), platform::Failure::Concurrent) << e.what();
     }
     EXPECT_LT(t.elapsed(), 20'000) << "the wait ends";
     db.rollback();
@@ -236,7 +236,7 @@ TEST(DatabaseErrors, TheCauseComesFromTheEnginesCodes)
         {{isc_arg_gds, isc_bad_checksum, isc_arg_end}, Cause::Damaged},
         {{isc_arg_gds, isc_dsql_error, isc_arg_gds, isc_sqlerr, isc_arg_number, -206, isc_arg_gds, isc_dsql_field_err,
           isc_arg_end},
-         Cause::Damaged},
+         Cause::Structure},
         {{isc_arg_gds, isc_lock_conflict, isc_arg_gds, isc_update_conflict, isc_arg_end}, Cause::Conflict},
         {{isc_arg_gds, isc_deadlock, isc_arg_gds, isc_lock_timeout, isc_arg_end}, Cause::Conflict},
         {{isc_arg_gds, isc_unique_key_violation, isc_arg_end}, Cause::Duplicate},
@@ -247,21 +247,46 @@ TEST(DatabaseErrors, TheCauseComesFromTheEnginesCodes)
     for (const auto &c : casi)
         EXPECT_EQ(fb::statusCause(c.vector.data()), c.cause) << c.vector.at(1);
 
+    // What the user reads first: a connection the server or the network
+    // lost in the client library's words too, a damaged archive sent to
+    // gbak, an archive of another structure named with it and not.
+    const struct {
+        std::vector<intptr_t> vector;
+        const char *motore;
+        QString italiano;
+    } spiegazioni[] = {
+        {{isc_arg_gds, isc_network_error, isc_arg_string, intptr_t("zep"), isc_arg_gds, isc_net_read_err, isc_arg_end},
+         "Error reading data from the connection.",
+         "La connessione all'archivio si è interrotta."},
+        {{isc_arg_gds, isc_net_write_err, isc_arg_end},
+         "Error writing data to the connection.",
+         "La connessione all'archivio si è interrotta."},
+        {{isc_arg_gds, isc_bad_checksum, isc_arg_end}, "checksum error", fb::damageExplanation("data/zep.fdb")},
+        {{isc_arg_gds, isc_dsql_error, isc_arg_gds, isc_dsql_field_err, isc_arg_end},
+         "Column unknown",
+         fb::structureExplanation("data/zep.fdb")},
+    };
+    for (const auto &c : spiegazioni) {
+        const QString testo = fb::statusExplanation(c.vector.data(), fb::statusCause(c.vector.data()), c.motore,
+                                                    "data/zep.fdb");
+        EXPECT_EQ(testo, c.italiano) << c.motore;
+    }
+    EXPECT_TRUE(fb::damageExplanation("data/zep.fdb").contains("gbak"));
+    EXPECT_TRUE(fb::structureExplanation("data/zep.fdb")
+                    .startsWith("La struttura dell'archivio \"data/zep.fdb\" non è quella che questa versione del "
+                                "programma"));
+    EXPECT_FALSE(fb::structureExplanation().contains("gbak"));
+
     // A disk-full error's message says so, first, and once, also when the
     // engine's error carries it after the operation's own words.
     const QString motore = "I/O error during \"write\" operation - No space left on device";
     const EDatabaseError pieno(motore, Cause::Archive);
     EXPECT_TRUE(Database::archiveFailureMessage(pieno).startsWith("Spazio su disco esaurito"));
-    const QString causa = fb::archiveExplanation(motore);
+    const QString causa = fb::archiveExplanation({}, motore);
     const EDatabaseError confermando("Impossibile confermare la transazione: " + causa + "\n\n" + motore,
-                                     Cause::Archive);
+                                     Cause::Archive, {}, {}, causa);
     EXPECT_EQ(Database::archiveFailureMessage(confermando),
               causa + "\n\nImpossibile confermare la transazione: " + motore);
-    // A damaged archive is named, first.
-    const EDatabaseError guasto("Query: " + fb::damageExplanation() + "\n\nColumn unknown", Cause::Damaged);
-    EXPECT_EQ(Database::archiveFailureMessage(guasto, "data/zep.fdb"),
-              fb::damageExplanation("data/zep.fdb") + "\n\nQuery: Column unknown");
-    EXPECT_TRUE(fb::damageExplanation("data/zep.fdb").startsWith("L'archivio \"data/zep.fdb\" risulta danneggiato"));
 }
 
 namespace {
@@ -316,9 +341,9 @@ const ErroreDelMotore ErroriDelMotore[] = {
     {"DatoMancante", [](TempDatabase &t) { esegui(t.db(), "INSERT INTO T (S) VALUES ('senza chiave')"); },
      EDatabaseError::Cause::Statement, "L'archivio non accetta un dato dell'operazione", "validation error"},
     {"TabellaSconosciuta", [](TempDatabase &t) { esegui(t.db(), "DELETE FROM NESSUNA"); },
-     EDatabaseError::Cause::Damaged, "L'archivio risulta danneggiato", "Table unknown"},
+     EDatabaseError::Cause::Structure, "La struttura dell'archivio \"", "Table unknown"},
     {"ColonnaSconosciuta", [](TempDatabase &t) { esegui(t.db(), "UPDATE T SET NESSUNA = 1"); },
-     EDatabaseError::Cause::Damaged, "L'archivio risulta danneggiato", "Column unknown"},
+     EDatabaseError::Cause::Structure, "La struttura dell'archivio \"", "Column unknown"},
 };
 
 class DatabaseEngineErrors : public DatabaseDb, public ::testing::WithParamInterface<ErroreDelMotore> {};
@@ -334,6 +359,10 @@ TEST_P(DatabaseEngineErrors, AreToldApartAndSaidInItalianBeforeTheEnginesWords)
     } catch (const EDatabaseError &e) {
         EXPECT_EQ(e.cause(), caso.causa) << e.what();
         EXPECT_TRUE(e.message().startsWith(QString::fromUtf8(caso.italiano))) << e.what();
+        // An archive of another structure is named.
+        if (e.archiveFailure()) {
+            EXPECT_TRUE(e.message().startsWith(fb::structureExplanation(tdb.settings().database))) << e.what();
+        }
         const qsizetype motore = e.message().indexOf(QLatin1String(caso.motore));
         EXPECT_GT(motore, e.message().indexOf("\n\n")) << e.what();
         EXPECT_GT(e.message().indexOf("\n\n"), 0) << e.what();
