@@ -664,30 +664,17 @@ QList<Bookmark> TwunFiscImpMultiSelect::RigheDelCompenso(const DataSet &dataSet,
                                                          const QString &campoPeriodo, const Value &periodo,
                                                          const QString &codiceFiscale) const
 {
-    QList<Bookmark> righe;
-    if (!dataSet.isActive())
-        return righe;
-    const platform::Field *fPersona = dataSet.findField(CampoPersona);
-    const platform::Field *fCompenso = dataSet.findField(CampoCompenso);
-    const int iCodice = dataSet.fieldByName(campoCodice).index();
-    const int iPeriodo = dataSet.fieldByName(campoPeriodo).index();
-    const Value persona = PersonaPaghe();
+    // The person's rows less those of another job: a row without a job
+    // counts as this one's.
+    QList<Bookmark> righe = RighePersona(dataSet, campoCodice, campoPeriodo, periodo, codiceFiscale);
+    const platform::Field *fCompenso = dataSet.isActive() ? dataSet.findField(CampoCompenso) : nullptr;
     const Value compenso = CompensoPaghe();
-    const QString codice = codiceFiscale.trimmed();
-    const QString mese = periodo.toString();
-    for (const Bookmark &riga : dataSet.rowBookmarks()) {
-        if (dataSet.rowValue(riga, iPeriodo).toString() != mese)
-            continue;
-        const Value diChi = fPersona ? dataSet.rowValue(riga, fPersona->index()) : Value::null();
-        const bool suo = !diChi.isEmpty() ? !persona.isEmpty() && diChi.toInt() == persona.toInt()
-                                          : dataSet.rowValue(riga, iCodice).toString().trimmed() == codice;
-        if (!suo)
-            continue;
-        const Value lavoro = fCompenso ? dataSet.rowValue(riga, fCompenso->index()) : Value::null();
-        if (!lavoro.isEmpty() && !compenso.isEmpty() && lavoro.toInt() != compenso.toInt())
-            continue;
-        righe << riga;
-    }
+    if (!fCompenso || compenso.isEmpty())
+        return righe;
+    righe.removeIf([&](const Bookmark &riga) {
+        const Value lavoro = dataSet.rowValue(riga, fCompenso->index());
+        return !lavoro.isEmpty() && lavoro.toInt() != compenso.toInt();
+    });
     return righe;
 }
 
