@@ -281,12 +281,13 @@ Disegno disegno(const std::vector<std::vector<Parola>> &pagine)
             }
             const QPointF base((w.box.left() - sinistra) * px, (w.box.bottom() - Discendente * corpo - alto) * px);
             // A word that follows the last on its line, in its font, one
-            // space after it, is part of the same run (a space of DejaVu
-            // Sans is 0.32 of the size; cells and columns stand wider apart).
+            // space after it, is part of the same run (a space is 0.32 of
+            // the size in DejaVu Sans, 0.6 in the day strips' monospaced
+            // font; cells and columns stand three sizes and more apart).
             Disegno::Voce *ultima = d.pagine.back().empty() ? nullptr : &d.pagine.back().back();
             const qreal spazio = w.box.left() - fine;
             if (ultima && ultima->font == perCorpo.value(chiave) && qAbs(ultima->base.y() - base.y()) < 0.5
-                && spazio > 0 && spazio < 0.5 * corpo) {
+                && spazio > 0 && spazio < 0.7 * corpo) {
                 ultima->testo += QLatin1Char(' ') + w.testo;
             } else {
                 d.pagine.back().push_back({perCorpo.value(chiave), base, w.testo});
