@@ -2,11 +2,8 @@
 // The floor the declaration file's benchmarks compare with: the bytes of a
 // document written again from a flat list of events (start element with its
 // attributes, text, end element), recorded beforehand, by a bare buffer
-// serialiser into a QSaveFile committed as the writers' own is. Floor: the
-// same events escaped and encoded straight into one growing byte buffer,
-// handed to the file in large chunks; any writer of the same bytes must at
-// least read every text once, encode it and write the file safely, which is
-// all this does (no tree, no indentation, no per-call checks).
+// serialiser into a QSaveFile committed as the writers' own is.
+// Floor: the events escaped and encoded into one buffer, a committed file; no writer of the same bytes does less.
 #include <QByteArray>
 #include <QFile>
 #include <QSaveFile>

@@ -9,6 +9,7 @@
 // Apart, the document alone (its filling) and its save alone (the writer).
 // Beside each, the same bytes written by the bare buffer serialiser of
 // BareXmlWriter.h (the floor), in the same run.
+// Floor: the same bytes from the same events by a bare buffer serialiser; no writer of those bytes does less.
 //
 //     build/bench/bench_EmensFileBench --benchmark_repetitions=3 --benchmark_enable_random_interleaving=true
 #include "BareXmlWriter.h"

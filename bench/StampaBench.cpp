@@ -14,9 +14,8 @@
 // back beforehand from the print's own PDF (poppler's pdftotext -bbox), the
 // words one space apart on a line joined into a run, each drawn in DejaVu
 // Sans at the size of its box. The words the floor's PDF reads back are
-// checked equal to the print's, page by page. Floor: the same runs drawn
-// once each, with no layout, no measuring and no lines or boxes, is the
-// least that puts the same text on the same pages.
+// checked equal to the print's, page by page.
+// Floor: the print's own text runs drawn once each, no layout or lines; no print puts the same text down for less.
 //
 // Run: build/bench/bench_StampaBench [--benchmark_repetitions=5]
 #include "zepCReport.h"

@@ -2,6 +2,8 @@
 // at 10, 1,000 and 10,000 individual declarations with full pay data and
 // weeks; the building and the saving apart too. Beside them the same bytes
 // written by the bare buffer serialiser of BareXmlWriter.h (the floor).
+// Floor: the same bytes from the same events by a bare buffer serialiser; no writer of those bytes does less.
+
 #include "BareXmlWriter.h"
 #include "UniEmens/ZepCEmensDataBinding.h"
 

@@ -8,6 +8,7 @@
 // Beside it, the filling alone (the document not saved), the save alone
 // (the writer) and the same bytes written by the bare buffer serialiser of
 // BareXmlWriter.h (the floor).
+// Floor: the same bytes from the same events by a bare buffer serialiser; no writer of those bytes does less.
 //
 // Then the file window's whole run over the same month kept in the archive
 // (saved once by the store): a new TZepFile loads the period's tables, lists

@@ -45,6 +45,7 @@
 // of a fresh process: "cpu_persona" its CPU time a person, "pavimento" and
 // "pavimento_cpu" the floor's wall and CPU time a person, "rapporto" the
 // import's wall time over the floor's.
+// Floor: the import's own engine calls replayed through the client API; no import gets the same rows for less.
 //
 //     build/bench/bench_ZepImportBench --benchmark_report_aggregates_only=true
 #include "ZePCImpDmaMultiSelect.h"

@@ -23,6 +23,7 @@
 // side. The counter "per_persona" is the wall time of one candidate; "esecuzioni",
 // "letture" and "conferme" are the executions, fetches and commits a
 // candidate, "preparazioni" the statements prepared in the measured part.
+// Floor: the import's own engine calls replayed through the client API; no import gets the same rows for less.
 //
 //     build/bench/bench_ZepImportiBench --benchmark_repetitions=3 --benchmark_enable_random_interleaving=true
 #include "ZepCCdsLocale.h"

@@ -18,9 +18,9 @@
 //                     insert of the client's own API writing the same 750,000 value rows, one
 //                     per execution, into an empty table of the value
 //                     table's columns, primary key and index, in one
-//                     transaction (FloorInsert). Floor: the same rows through
-//                     the same key and index in one prepared statement, the
-//                     least any save of them can ask of the engine
+//                     transaction (FloorInsert)
+// Floor (load): the rows a load needs by a bare client-API select; no reader gets them for less.
+// Floor (save): the same value rows, key and index by one prepared insert; no save stores them for less.
 //
 // Every measure is timed by hand; at the end the program prints the median
 // of each and the three ratios of the store to its floor.

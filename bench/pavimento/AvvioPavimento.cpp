@@ -1,10 +1,10 @@
 // The floor of the programs' start (bench/AvvioBench.cpp), a process of its
 // own linked only with Qt Widgets and the SQL layer: a QApplication, a bare
 // QMainWindow shown and the archive given as its argument opened, then the
-// line the benchmark waits for. Floor: the least a start can do to show a
-// window on an open archive, and ended on SIGTERM as the programs are (the
+// line the benchmark waits for. Ended on SIGTERM as the programs are, the
 // archive detached cleanly, so that the next process to attach pays no
-// recovery of it).
+// recovery of it.
+// Floor: a bare window shown on the same archive, opened and closed cleanly; no program starts on it for less.
 //
 //     bench_AvvioPavimento ARCHIVE
 #include "Database.h"
