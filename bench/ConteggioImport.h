@@ -18,17 +18,25 @@
 namespace bench {
 
 // Counts the errors the loop reports, but the demo's person without a
-// fiscal code and the demo's mother of 2024, whose relief the declaration
-// refuses (counted apart); never stops.
+// fiscal code, the demo's mother of 2024, whose relief the declaration
+// refuses, and the persons of a large demo archive whose drawn names give
+// them one fiscal code, left out by the shared-code check (counted apart);
+// never stops.
 class Conteggio : public IwunNotificaImport {
 public:
     int errori = 0;
     int madri = 0;
+    int condivisi = 0;
     QString primo;
     void Messaggio(const QString &testo, platform::MessageType tipo, const QString & = {}) override
     {
         if (tipo != platform::MessageType::Error || testo.startsWith(TwunFiscImpMultiSelect::MsgSenzaCodiceFiscale))
             return;
+        if (testo.startsWith(QStringLiteral("ATTENZIONE!!! Il codice fiscale "))
+            && testo.contains(QStringLiteral(" è anche di "))) {
+            ++condivisi;
+            return;
+        }
         if (testo.endsWith(QStringLiteral("Esonero IVS madri non gestito."))) {
             ++madri;
             return;
