@@ -11,6 +11,7 @@
 // QMainWindow shown and the same archive opened through the SQL layer, then
 // the same kind of line. Both sides are whole processes: the time runs from
 // the process started to its line.
+// Floor: a bare window shown on the same archive, opened and closed cleanly; no program starts on it for less.
 //
 // Counters: "rss_mb" the peak resident memory of the started process up to
 // its line (VmHWM), "cpu_ms" its user and system time up to then.

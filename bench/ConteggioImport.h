@@ -9,20 +9,34 @@
 
 #include <QString>
 
+#include <algorithm>
+#include <cstdio>
+#include <map>
+#include <string>
+#include <vector>
+
 namespace bench {
 
 // Counts the errors the loop reports, but the demo's person without a
-// fiscal code and the demo's mother of 2024, whose relief the declaration
-// refuses (counted apart); never stops.
+// fiscal code, the demo's mother of 2024, whose relief the declaration
+// refuses, and the persons of a large demo archive whose drawn names give
+// them one fiscal code, left out by the shared-code check (counted apart);
+// never stops.
 class Conteggio : public IwunNotificaImport {
 public:
     int errori = 0;
     int madri = 0;
+    int condivisi = 0;
     QString primo;
     void Messaggio(const QString &testo, platform::MessageType tipo, const QString & = {}) override
     {
         if (tipo != platform::MessageType::Error || testo.startsWith(TwunFiscImpMultiSelect::MsgSenzaCodiceFiscale))
             return;
+        if (testo.startsWith(QStringLiteral("ATTENZIONE!!! Il codice fiscale "))
+            && testo.contains(QStringLiteral(" è anche di "))) {
+            ++condivisi;
+            return;
+        }
         if (testo.endsWith(QStringLiteral("Esonero IVS madri non gestito."))) {
             ++madri;
             return;
@@ -92,6 +106,41 @@ inline void ContaPerPersona(benchmark::State &state, const rawfb::Recording &reg
                             int candidati)
 {
     ContaPerPersona(state, Conta(registrazione, inizio, fine), candidati);
+}
+
+// The wall time a candidate of every measured import, by path and archive
+// size, printed side by side at the end of the program: a cost that grows
+// with the archive rather than with the candidates imported shows as a
+// larger time a candidate on the larger archive.
+inline std::map<std::string, std::map<int, std::vector<double>>> &TempiPerCandidato()
+{
+    static std::map<std::string, std::map<int, std::vector<double>>> tempi;
+    return tempi;
+}
+
+inline void PerCandidato(const std::string &percorso, int persone, double secondi, int candidati)
+{
+    if (candidati > 0)
+        TempiPerCandidato()[percorso][persone].push_back(secondi / candidati);
+}
+
+// The medians in milliseconds a candidate, one column an archive size, and
+// the largest size's over the smallest's.
+inline void StampaPerCandidato()
+{
+    std::printf("\nMilliseconds a candidate (median), by persons in the archive:\n");
+    for (auto &[percorso, perDimensione] : TempiPerCandidato()) {
+        std::printf("%-34s", percorso.c_str());
+        double primo = 0, ultimo = 0;
+        for (auto &[persone, tempi] : perDimensione) {
+            std::sort(tempi.begin(), tempi.end());
+            const double mediana = tempi[tempi.size() / 2] * 1e3;
+            std::printf("  %6d: %8.3f", persone, mediana);
+            primo = primo > 0 ? primo : mediana;
+            ultimo = mediana;
+        }
+        std::printf("  (%.2fx)\n", primo > 0 ? ultimo / primo : 0.0);
+    }
 }
 
 } // namespace bench

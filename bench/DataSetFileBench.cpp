@@ -4,6 +4,7 @@
 // The fields are a declaration table's mix: mostly texts and amounts, some
 // integers, dates and flags, one memo and one blob; about one value in ten
 // is null.
+// Floor: none; the file forms are the program's own, with nothing apart from them that reads or writes the same bytes.
 //
 //     build-*/bench/bench_DataSetFileBench --benchmark_filter=DataSetFile
 #include "DataSet.h"

@@ -6,8 +6,10 @@
 // leaves) reads the declarant from an embedded archive, zep (the local-file
 // form, without them) from its year folder's file; each run reads the
 // declarant, checks every row, fills the document and saves it.
-// Beside each, the same bytes written by a bare QXmlStreamWriter loop
-// (BareXmlWriter.h), in the same run.
+// Apart, the document alone (its filling) and its save alone (the writer).
+// Beside each, the same bytes written by the bare buffer serialiser of
+// BareXmlWriter.h (the floor), in the same run.
+// Floor: the same bytes from the same events by a bare buffer serialiser; no writer of those bytes does less.
 //
 //     build/bench/bench_EmensFileBench --benchmark_repetitions=3 --benchmark_enable_random_interleaving=true
 #include "BareXmlWriter.h"
@@ -127,6 +129,26 @@ void BM_GeneraDenunceRetributiveMensili(benchmark::State &state)
     Etichetta(state);
 }
 
+// The document alone, without the save (the rows read, checked and the
+// nodes filled), and its save alone: the writer beside its floor.
+void BM_CreaDocumento(benchmark::State &state)
+{
+    Scrittore &s = scrittore(int(state.range(0)));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(s.file->CreaDocumento());
+    Etichetta(state);
+}
+
+void BM_SalvaDocumento(benchmark::State &state)
+{
+    Scrittore &s = scrittore(int(state.range(0)));
+    const emens::IXMLDenunceRetributiveMensili documento = s.file->CreaDocumento();
+    const QString file = s.dir.filePath(QStringLiteral("salvato.xml"));
+    for (auto _ : state)
+        documento.GetOwnerDocument().SaveToFile(file);
+    Etichetta(state);
+}
+
 void BM_BareWriterFloor(benchmark::State &state)
 {
     Scrittore &s = scrittore(int(state.range(0)));
@@ -145,4 +167,6 @@ void Argomenti(benchmark::internal::Benchmark *b)
 } // namespace
 
 BENCHMARK(BM_GeneraDenunceRetributiveMensili)->Apply(Argomenti);
+BENCHMARK(BM_CreaDocumento)->Apply(Argomenti);
+BENCHMARK(BM_SalvaDocumento)->Apply(Argomenti);
 BENCHMARK(BM_BareWriterFloor)->Apply(Argomenti);

@@ -8,6 +8,7 @@
 // table filled once; a read into a dataset against the same rows loaded
 // into a dataset straight from the client API (what the layer adds) and
 // kept in a vector of typed records (what the dataset's storage adds).
+// Floor: the same rows through the client's object API in its own message layout; no caller of the engine does less.
 //
 //     build-*/bench/bench_SqlLayerBench --benchmark_filter=Sql
 #include "DataSet.h"

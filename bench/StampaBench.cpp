@@ -9,11 +9,13 @@
 // TZepStampaRender lays it out on A4 pages and writes the PDF (300 dpi).
 //
 // The floor is a bare QPdfWriter with the same page and resolution, on
-// which QPainter draws the same words at the same positions on the same
-// number of pages, one drawText per word: the words and their boxes are
-// read back beforehand from the print's own PDF (poppler's pdftotext
-// -bbox), each drawn in DejaVu Sans at the size of its box. The words the
-// floor's PDF reads back are checked equal to the print's, page by page.
+// which QPainter draws the same text runs at the same positions on the same
+// number of pages, one drawText per run: the words and their boxes are read
+// back beforehand from the print's own PDF (poppler's pdftotext -bbox), the
+// words one space apart on a line joined into a run, each drawn in DejaVu
+// Sans at the size of its box. The words the floor's PDF reads back are
+// checked equal to the print's, page by page.
+// Floor: the print's own text runs drawn once each, no layout or lines; no print puts the same text down for less.
 //
 // Run: build/bench/bench_StampaBench [--benchmark_repetitions=5]
 #include "zepCReport.h"
@@ -245,9 +247,11 @@ void imposta(QPdfWriter &pdf)
 // both.
 constexpr qreal Ascendente = 0.928, Discendente = 0.236;
 
-// The floor's words, positioned in the device's pixels, with their fonts.
+// The floor's runs of words, positioned in the device's pixels, with their
+// fonts.
 struct Disegno {
     std::vector<QFont> fonts;
+    int sequenze = 0;
     struct Voce {
         int font;
         QPointF base;
@@ -263,6 +267,7 @@ Disegno disegno(const std::vector<std::vector<Parola>> &pagine)
     const qreal px = 300 / 72.0, sinistra = 12 / 25.4 * 72, alto = 10 / 25.4 * 72;
     for (const auto &pagina : pagine) {
         d.pagine.emplace_back();
+        qreal fine = 0; // the right end of the last word
         for (const Parola &w : pagina) {
             const qreal corpo = w.box.height() / (Ascendente + Discendente);
             const int chiave = qRound(corpo * 100);
@@ -274,7 +279,20 @@ Disegno disegno(const std::vector<std::vector<Parola>> &pagine)
                 d.fonts.push_back(f);
             }
             const QPointF base((w.box.left() - sinistra) * px, (w.box.bottom() - Discendente * corpo - alto) * px);
-            d.pagine.back().push_back({perCorpo.value(chiave), base, w.testo});
+            // A word that follows the last on its line, in its font, one
+            // space after it, is part of the same run (a space is 0.32 of
+            // the size in DejaVu Sans, 0.6 in the day strips' monospaced
+            // font; cells and columns stand three sizes and more apart).
+            Disegno::Voce *ultima = d.pagine.back().empty() ? nullptr : &d.pagine.back().back();
+            const qreal spazio = w.box.left() - fine;
+            if (ultima && ultima->font == perCorpo.value(chiave) && qAbs(ultima->base.y() - base.y()) < 0.5
+                && spazio > 0 && spazio < 0.7 * corpo) {
+                ultima->testo += QLatin1Char(' ') + w.testo;
+            } else {
+                d.pagine.back().push_back({perCorpo.value(chiave), base, w.testo});
+                ++d.sequenze;
+            }
+            fine = w.box.right();
         }
     }
     return d;
@@ -332,6 +350,7 @@ void Contatori(benchmark::State &state, const Preparato &p)
 {
     state.counters["pagine"] = p.pagine;
     state.counters["parole"] = p.parole;
+    state.counters["sequenze"] = p.floor.sequenze;
 }
 
 // TZepStampaRender::Pdf: every block laid out, placed and painted.

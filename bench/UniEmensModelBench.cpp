@@ -1,7 +1,9 @@
 // Building and saving a UniEmens declaration file through the document model,
 // at 10, 1,000 and 10,000 individual declarations with full pay data and
-// weeks; beside it, the same bytes written by a bare QXmlStreamWriter loop
-// into a file, the floor the model's own UTF-8 serialiser is compared with.
+// weeks; the building and the saving apart too. Beside them the same bytes
+// written by the bare buffer serialiser of BareXmlWriter.h (the floor).
+// Floor: the same bytes from the same events by a bare buffer serialiser; no writer of those bytes does less.
+
 #include "BareXmlWriter.h"
 #include "UniEmens/ZepCEmensDataBinding.h"
 
@@ -175,17 +177,8 @@ void BM_BareWriterFloor(benchmark::State &state)
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("floor.xml"));
     const QByteArray model = buildDocument(persons).GetOwnerDocument().SaveToBytes();
-    const std::vector<benchxml::Event> events = benchxml::record(model);
-    for (auto _ : state) {
-        if (!benchxml::replay(events, path)) {
-            state.SkipWithError("cannot write the file");
-            break;
-        }
-    }
-    if (benchxml::readAll(path) != model)
-        state.SkipWithError("the bare writer did not produce the same bytes");
+    benchxml::replayFloor(state, model, path);
     state.SetBytesProcessed(state.iterations() * model.size());
-    state.counters["file_bytes"] = double(model.size());
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 // value list per row copied into a vector, nothing else. The put-back, paid
 // only by a failed person, runs into a table indexed as the employee window
 // indexes it.
+// Floor: one shared value list a row copied into a vector; no copy of the rows costs less.
 //
 //     build/bench/bench_WunImportBench
 #include "DataSet.h"

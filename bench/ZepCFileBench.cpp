@@ -5,8 +5,10 @@
 // public-sector persons kept in the archive with their sections; each run
 // reads the declarant and the public-sector sections from an embedded
 // archive, fills the document and saves it.
-// Beside it, the filling alone (the document not saved) and the same bytes
-// written by a bare QXmlStreamWriter loop.
+// Beside it, the filling alone (the document not saved), the save alone
+// (the writer) and the same bytes written by the bare buffer serialiser of
+// BareXmlWriter.h (the floor).
+// Floor: the same bytes from the same events by a bare buffer serialiser; no writer of those bytes does less.
 //
 // Then the file window's whole run over the same month kept in the archive
 // (saved once by the store): a new TZepFile loads the period's tables, lists
@@ -253,6 +255,16 @@ void BM_CreaDocumento(benchmark::State &state)
     state.SetItemsProcessed(state.iterations() * (Dipendenti + Collaboratori + Pubblici));
 }
 
+// The save alone of the document filled once: the writer beside its floor.
+void BM_SalvaDocumento(benchmark::State &state)
+{
+    Generatore &g = generatore();
+    const uniemens::IXMLDenunceMensili documento = g.file->CreaDocumento();
+    const QString file = g.dir.filePath(QStringLiteral("salvato.xml"));
+    for (auto _ : state)
+        documento.GetOwnerDocument().SaveToFile(file);
+}
+
 void BM_BareWriterFloor(benchmark::State &state)
 {
     Generatore &g = generatore();
@@ -337,4 +349,5 @@ BENCHMARK(BM_FinestraIntera)->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CaricaRawDriverFloor)->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GeneraDenunceMensili)->MinTime(3.0)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CreaDocumento)->MinTime(3.0)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SalvaDocumento)->MinTime(3.0)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BareWriterFloor)->MinTime(3.0)->Unit(benchmark::kMillisecond);

@@ -1,11 +1,18 @@
 // The private-sector import of a month (TZepImpMultiSelect: every candidate
 // of March 2024 of the demo archive, each in a transaction of its own, its
 // employee rows written into TEMD_DIPENDENTI by the declaration-table
-// store) for 100 and 1,000 demo persons, with the archive's forced writes
-// (every commit waits for the disk) and without them (the work of the
-// program and of the embedded engine alone). The archives hold twelve
-// months of payroll, April 2023 to March 2024, as an office's archive
-// does. Each repetition works on a fresh copy of the archive as made.
+// store) for 1,000 and 5,000 demo persons without the archive's forced
+// writes (the work of the program and of the embedded engine alone), and
+// for 1,000 with them (every commit waits for the disk). The archives hold
+// twelve months of payroll, April 2023 to March 2024, as an office's
+// archive does. Each repetition works on a fresh copy of the archive as
+// made. The measured part is the whole run as the wizard's last page starts
+// it (Prepara and Importa: the candidates' list, the period taken, the
+// tables read again, the shared codes' check, the declarant, every
+// candidate), so that the statements a run executes once are counted with
+// those it executes a person; at the end the program prints the time a
+// candidate of each path on each size side by side, where a cost growing
+// with the archive shows.
 //
 // The floor is what the engine does for the same import: every call the
 // import made of the engine (transactions, preparations, executions with
@@ -24,7 +31,7 @@
 // The public-sector import of the same month ("Importa (ex Dma)",
 // TZepDmaImpMultiSelect: every candidate of legal position 1, "Sovrascrivi
 // sempre", its D0 row and the E0 rows of its pay periods written into
-// TD0_ANAG and TE0_RETR) is measured beside it, for 100 and 1,000
+// TD0_ANAG and TE0_RETR) is measured beside it, for 1,000 and 5,000
 // candidates: on demo archives whose persons drawn by kind are all
 // public-sector permanent staff (DemoArchiveOptions::publicSector), with its
 // floor made the same way, in this process (BM_ImportaMeseExDma) and as the
@@ -38,6 +45,7 @@
 // of a fresh process: "cpu_persona" its CPU time a person, "pavimento" and
 // "pavimento_cpu" the floor's wall and CPU time a person, "rapporto" the
 // import's wall time over the floor's.
+// Floor: the import's own engine calls replayed through the client API; no import gets the same rows for less.
 //
 //     build/bench/bench_ZepImportBench --benchmark_report_aggregates_only=true
 #include "ZePCImpDmaMultiSelect.h"
@@ -382,6 +390,12 @@ void PerPersona(benchmark::State &state, const Archivio &a)
     bench::ContaPerPersona(state, a.registrazione, a.inizioMisura, a.fineMisura, a.candidati);
 }
 
+// The path's name in the side-by-side table.
+std::string Percorso(const Archivio &a, const char *lato)
+{
+    return std::string(a.pubblico ? "Importa (ex Dma)" : "Importa") + lato;
+}
+
 void Misura(benchmark::State &state, Archivio &a)
 {
     for (auto _ : state) {
@@ -390,6 +404,8 @@ void Misura(benchmark::State &state, Archivio &a)
         try {
             if (a.Importa(false, &state) != a.candidati)
                 throw std::runtime_error("the candidates differ from the recorded import's");
+            if (state.range(1) == 0)
+                bench::PerCandidato(Percorso(a, ""), int(state.range(0)), a.durata.parete, a.candidati);
         } catch (const std::exception &e) {
             state.SkipWithError(e.what());
             break;
@@ -409,8 +425,12 @@ void Pavimento(benchmark::State &state, Archivio &a)
             rawfb::Replay replay(raw, a.registrazione);
             replay.run(0, a.inizioMisura);
             state.ResumeTiming();
+            const Tempo inizio = Tempo::ora();
             replay.run(a.inizioMisura, a.fineMisura);
+            const Tempo durata = Tempo::ora() - inizio;
             state.PauseTiming();
+            if (state.range(1) == 0)
+                bench::PerCandidato(Percorso(a, ", floor"), int(state.range(0)), durata.parete, a.candidati);
             replay.run(a.fineMisura, a.registrazione.events.size());
         } catch (const std::exception &e) {
             state.SkipWithError(e.what());
@@ -587,6 +607,10 @@ void NuovoProcesso(benchmark::State &state, const Archivio &a)
             break;
         }
         state.SetIterationTime(i.parete);
+        if (state.range(1) == 0) {
+            bench::PerCandidato(Percorso(a, ", fresh process"), int(state.range(0)), i.parete, candidati);
+            bench::PerCandidato(Percorso(a, ", fresh process, floor"), int(state.range(0)), f.parete, candidati);
+        }
         importa.parete += i.parete;
         importa.cpu += i.cpu;
         pavimento.parete += f.parete;
@@ -632,11 +656,13 @@ void BM_ImportaMeseExDma_NuovoProcesso(benchmark::State &state)
 
 } // namespace
 
+// Archives of 1,000 and 5,000 persons without forced writes, side by side
+// (the table at the end), and of 1,000 with them.
 void Dimensioni(benchmark::internal::Benchmark *b)
 {
-    for (int forzate : {1, 0})
-        for (int persone : {100, 1000})
-            b->Args({persone, forzate});
+    for (int persone : {1000, 5000})
+        b->Args({persone, 0});
+    b->Args({1000, 1});
     b->ArgNames({"persone", "scritture_forzate"})->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3);
 }
 
@@ -671,6 +697,7 @@ int main(int argc, char **argv)
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
     benchmark::RunSpecifiedBenchmarks();
+    bench::StampaPerCandidato();
     benchmark::Shutdown();
     return 0;
 }

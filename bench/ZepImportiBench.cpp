@@ -1,5 +1,5 @@
 // The imports measured beside the private-sector one (ZepImportBench.cpp),
-// each for 100 and 1,000 demo persons (zep's also for 3,000), each person
+// each for 1,000 and 5,000 demo persons, each person
 // in a transaction of its own, forced writes off (the work of the program
 // and of the embedded engine, without the disk's wait at every commit):
 //
@@ -17,9 +17,13 @@
 // through the client library on a fresh copy of the archive (RawReplay.h).
 // For zep the rows go into local files, which the floor does not write.
 //
-// The counter "per_persona" is the wall time of one candidate; "esecuzioni",
+// The measured part is the whole run (Prepara and Importa: the statements
+// a run executes once with those it executes a person); at the end the
+// program prints the time a candidate of each path on both sizes side by
+// side. The counter "per_persona" is the wall time of one candidate; "esecuzioni",
 // "letture" and "conferme" are the executions, fetches and commits a
 // candidate, "preparazioni" the statements prepared in the measured part.
+// Floor: the import's own engine calls replayed through the client API; no import gets the same rows for less.
 //
 //     build/bench/bench_ZepImportiBench --benchmark_repetitions=3 --benchmark_enable_random_interleaving=true
 #include "ZepCCdsLocale.h"
@@ -50,6 +54,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QTemporaryDir>
 
 #include <cstdlib>
@@ -112,6 +117,7 @@ struct Caso {
     rawfb::Recording registrazione;
     size_t inizioMisura = 0, fineMisura = 0;
     int candidati = 0;
+    double durata = 0; // the last measured import's wall time, in seconds
 
     Caso(Tipo t, int persone)
         : tipo(t), anno(t == Fpls      ? 2024
@@ -245,9 +251,12 @@ struct Caso {
             inizioMisura = registrazione.mark();
         if (state)
             state->ResumeTiming();
+        QElapsedTimer tempo;
+        tempo.start();
         if (!imp->Prepara())
             throw std::runtime_error("the import did not start");
         const TwunFiscImpMultiSelect::Esito esito = imp->Importa();
+        durata = double(tempo.nsecsElapsed()) / 1e9;
         if (state)
             state->PauseTiming();
         if (registra)
@@ -285,6 +294,15 @@ Caso &caso(const benchmark::State &state)
     return *c;
 }
 
+// The path's name in the side-by-side table.
+std::string Percorso(Tipo tipo, const char *lato)
+{
+    return std::string(tipo == Fpls      ? "Importa iscritti FPLS"
+                       : tipo == EMensDb ? "zepdb Importa"
+                                         : "zep Importa")
+           + lato;
+}
+
 void PerPersona(benchmark::State &state, const Caso &c)
 {
     bench::ContaPerPersona(state, c.registrazione, c.inizioMisura, c.fineMisura, c.candidati);
@@ -305,6 +323,7 @@ void BM_Importa(benchmark::State &state)
             c->Riapri();
             if (c->Importa(false, &state) != c->candidati)
                 throw std::runtime_error("the candidates differ from the recorded import's");
+            bench::PerCandidato(Percorso(c->tipo, ""), int(state.range(1)), c->durata, c->candidati);
         } catch (const std::exception &e) {
             state.SkipWithError(e.what());
             break;
@@ -331,8 +350,12 @@ void BM_Importa_Pavimento(benchmark::State &state)
             rawfb::Replay replay(raw, c->registrazione);
             replay.run(0, c->inizioMisura);
             state.ResumeTiming();
+            QElapsedTimer tempo;
+            tempo.start();
             replay.run(c->inizioMisura, c->fineMisura);
+            const double durata = double(tempo.nsecsElapsed()) / 1e9;
             state.PauseTiming();
+            bench::PerCandidato(Percorso(c->tipo, ", floor"), int(state.range(1)), durata, c->candidati);
             replay.run(c->fineMisura, c->registrazione.events.size());
         } catch (const std::exception &e) {
             state.SkipWithError(e.what());
@@ -347,15 +370,24 @@ void BM_Importa_Pavimento(benchmark::State &state)
 
 void Argomenti(benchmark::internal::Benchmark *b)
 {
-    for (int tipo : {Fpls, EMensDb})
-        for (int persone : {100, 1000})
+    // Archives of 1,000 and 5,000 persons: a candidate's cost, saves into
+    // zep's files of the whole year too, must be the same at both sizes.
+    for (int tipo : {Fpls, EMensDb, EMensLocale})
+        for (int persone : {1000, 5000})
             b->Args({tipo, persone});
-    // zep's saves, into files of the whole year, are measured to 3,000
-    // persons: a person's save must cost the same at every size.
-    for (int persone : {100, 1000, 3000})
-        b->Args({EMensLocale, persone});
     b->ArgNames({"tipo", "persone"})->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 }
 
 BENCHMARK(BM_Importa)->Apply(Argomenti);
 BENCHMARK(BM_Importa_Pavimento)->Apply(Argomenti);
+
+int main(int argc, char **argv)
+{
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    bench::StampaPerCandidato();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -16,9 +16,11 @@
 //                     (StoreSaveNew: registry rows made, row numbers
 //                     reserved, value rows written), and a bare prepared
 //                     insert of the client's own API writing the same 750,000 value rows, one
-//                     per execution, into a table of the value table's
-//                     columns without key or index, in one transaction
-//                     (FloorInsert)
+//                     per execution, into an empty table of the value
+//                     table's columns, primary key and index, in one
+//                     transaction (FloorInsert)
+// Floor (load): the rows a load needs by a bare client-API select; no reader gets them for less.
+// Floor (save): the same value rows, key and index by one prepared insert; no save stores them for less.
 //
 // Every measure is timed by hand; at the end the program prints the median
 // of each and the three ratios of the store to its floor.
@@ -249,7 +251,11 @@ struct BenchArchive {
         // The floors' tables: December's value rows, once for reading and
         // in memory for the inserts.
         db->execute(QStringLiteral("CREATE TABLE TBEN_LETTURA ") + ValueColumns);
-        db->execute(QStringLiteral("CREATE TABLE TBEN_SCRITTURA ") + ValueColumns);
+        // The insert floor's table has the value table's primary key and
+        // index: each value row inserted costs their entries there too.
+        db->execute(QStringLiteral("CREATE TABLE TBEN_SCRITTURA ") + ValueColumns.chopped(1)
+                    + QStringLiteral(", CONSTRAINT PK_TBEN_SCRITTURA PRIMARY KEY (ICDSID, IFISRIGO, SFISFIELDNAME))"));
+        db->execute(QStringLiteral("CREATE INDEX IX_TBEN_SCRITTURA ON TBEN_SCRITTURA (ICRFID, ICDSID, IFISRIGO)"));
         const QString december = QStringLiteral(
             "FROM TFIS_DATIFISCALI fis JOIN TCRF_CROFISCALE crf ON crf.ICRFID = fis.ICRFID "
             "WHERE crf.ICRFANNO = 2023 AND crf.ICRFMESE = 12");
@@ -379,17 +385,28 @@ void BM_SaveNew(benchmark::State &state)
         a.raw->free(st);
         a.raw->commit(t);
     };
+    // Before each floor, untimed: its table emptied and its garbage swept,
+    // so that the same rows go in again under the key.
+    const auto empty = [&] {
+        a.db->execute(QStringLiteral("DELETE FROM TBEN_SCRITTURA"));
+        if (a.count(QStringLiteral("SELECT COUNT(*) FROM TBEN_SCRITTURA")) != 0)
+            throw std::runtime_error("the floor's table is not empty");
+    };
     int n = 0;
     for (auto _ : state) {
-        if (n++ % 2)
+        if (n++ % 2) {
+            empty();
             timed("FloorInsert", floor);
+        }
         const int month = a.nextMonth++;
         DataSet ds;
         a.store.LoadPeriod(ds, Table, 2024, month);
         fill(ds, Records, month);
         timed(state, "StoreSaveNew", [&] { a.store.SavePeriod(ds, Table, 2024, month); });
-        if (n % 2)
+        if (n % 2) {
+            empty();
             timed("FloorInsert", floor);
+        }
     }
 }
 BENCHMARK(BM_SaveNew)->Unit(benchmark::kMillisecond)->Iterations(4)->UseManualTime();

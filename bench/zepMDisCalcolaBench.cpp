@@ -8,6 +8,7 @@
 //              read and dropped, the period ids bound as parameters as the
 //              module binds them: what the database costs without the
 //              module's work
+// Floor: the module's six statements a person by bare queries, rows dropped; no computation reads its rows for less.
 //
 //     build/bench/bench_zepMDisCalcolaBench
 #include "zepMDisCalcola.h"

@@ -29,9 +29,12 @@ QString statement(const QString &name, const QString &kind = QStringLiteral("EXE
 
 class ArchiveStatementsOnDemo : public ::testing::Test {
 protected:
-    static void SetUpTestSuite()
+    static void SetUpTestSuite() { s_db = new TempDatabase(demo()); }
+    // The demo archive every test of the suite reads (a copy of it for a
+    // test that writes).
+    static TempDatabase::Template demo()
     {
-        const auto demo = [](platform::Database &db) {
+        const auto fill = [](platform::Database &db) {
             payroll::DemoArchiveOptions o;
             o.persons = 12;
             o.seed = 11;
@@ -40,8 +43,7 @@ protected:
             o.toMonth = 12;
             payroll::DemoArchive::fill(db, o);
         };
-        s_db = new TempDatabase(
-            TempDatabase::Template{payroll::ArchiveScripts::all(), "ArchiveStatementsOnDemo", demo});
+        return TempDatabase::Template{payroll::ArchiveScripts::all(), "ArchiveStatementsOnDemo", fill};
     }
     static void TearDownTestSuite()
     {
@@ -265,4 +267,83 @@ TEST_F(ArchiveStatementsOnDemo, ReportLayoutsAreWrittenByVersion)
     write("=", 2, "layout 2"); // an older one never does
     EXPECT_EQ(stored(), std::make_pair(4, QByteArray("layout 4")));
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM TYRPT_REPORT WHERE IYRPTID = 700").toInt(), 1);
+}
+
+// The persons whose fiscal code another person of their employer group holds
+// too: the rows of the grouped check asked person by person (below), on an
+// archive where codes are shared in other case, with blanks around, across
+// groups and empty; the persons' table read a few times in all, not once a
+// person (which made every import's cost grow with the square of the
+// archive).
+TEST_F(ArchiveStatementsOnDemo, SharedFiscalCodesAreTheGroupedChecksRowsReadInOnePass)
+{
+    const QString perPersona = QStringLiteral(
+        "SELECT UPPER(TRIM(ANA.SANACODFISCALE)) AS CODICE, ANA.IANAID, ANA.SANACOGNOME, ANA.SANANOME "
+        "FROM TANA_ANAGRAFICHE ANA "
+        "WHERE EXISTS (SELECT 1 FROM TANACAG_MATRICOLE ANACAG WHERE ANACAG.IANAID = ANA.IANAID "
+        "AND ANACAG.IDWGID = :IDWGID) "
+        "AND UPPER(TRIM(ANA.SANACODFISCALE)) IN (SELECT UPPER(TRIM(ALTRA.SANACODFISCALE)) "
+        "FROM TANA_ANAGRAFICHE ALTRA WHERE TRIM(ALTRA.SANACODFISCALE) <> '' "
+        "AND EXISTS (SELECT 1 FROM TANACAG_MATRICOLE CAG WHERE CAG.IANAID = ALTRA.IANAID AND CAG.IDWGID = :IDWGID) "
+        "GROUP BY UPPER(TRIM(ALTRA.SANACODFISCALE)) HAVING COUNT(*) > 1) "
+        "ORDER BY 1, ANA.SANACOGNOME, ANA.SANANOME, ANA.IANAID");
+    TempDatabase copia(demo());
+    platform::Database &d = copia.db();
+    const auto righe = [&d](const QString &sql, int gruppo) {
+        platform::SqlQuery q(d);
+        q.setSql(sql);
+        q.bind(QStringLiteral("IDWGID"), Value(gruppo));
+        q.open();
+        QStringList r;
+        for (; !q.eof(); q.next())
+            r << QStringList{q.value(0).toString(), q.value(1).toString(), q.value(2).toString(), q.value(3).toString()}
+                     .join(QLatin1Char('|'));
+        return r;
+    };
+    const auto letture = [&d] {
+        platform::SqlQuery q(d);
+        q.setSql(
+            QStringLiteral("SELECT COALESCE(SUM(R.MON$RECORD_SEQ_READS), 0) FROM MON$ATTACHMENTS A "
+                           "JOIN MON$TABLE_STATS T ON T.MON$STAT_ID = A.MON$STAT_ID "
+                           "JOIN MON$RECORD_STATS R ON R.MON$STAT_ID = T.MON$RECORD_STAT_ID "
+                           "WHERE A.MON$ATTACHMENT_ID = CURRENT_CONNECTION AND T.MON$TABLE_NAME = 'TANA_ANAGRAFICHE'"));
+        q.open();
+        return q.value(0).toInt64();
+    };
+    const int persone = scalar(QStringLiteral("SELECT COUNT(*) FROM TANA_ANAGRAFICHE")).toInt();
+    ASSERT_GE(persone, 10);
+    // A wider column, as some payrolls have: blanks around a code of 16.
+    d.execute(QStringLiteral("ALTER TABLE TANA_ANAGRAFICHE ALTER SANACODFISCALE TYPE VARCHAR(20)"));
+    d.execute(QStringLiteral("INSERT INTO TDWG_DATORI (IDWGID, SDWGRAGSOC, SDWGCODFISCALE) "
+                             "SELECT MAX(IDWGID) + 1, 'Altro', '00000000000' FROM TDWG_DATORI"));
+    // Persons by their place in the table: codes shared three ways (one
+    // written in lower case with blanks around), two ways, across two
+    // groups, and two persons without a code.
+    const QStringList codici{"AAAPRV80A01A944X",
+                             "aaaprv80a01a944x  ",
+                             "  AAAPRV80A01A944X",
+                             "BBBPRV80A01A944X",
+                             "BBBPRV80A01A944X",
+                             "CCCPRV80A01A944X",
+                             "CCCPRV80A01A944X",
+                             "",
+                             " ",
+                             "DDDPRV80A01A944X"};
+    for (int i = 0; i < codici.size(); ++i)
+        d.execute(QStringLiteral("UPDATE TANA_ANAGRAFICHE SET SANACODFISCALE = '%1' WHERE IANAID = "
+                                 "(SELECT IANAID FROM TANA_ANAGRAFICHE ORDER BY IANAID ROWS %2 TO %2)")
+                      .arg(codici.at(i))
+                      .arg(i + 1));
+    d.execute(
+        QStringLiteral("UPDATE TANACAG_MATRICOLE SET IDWGID = (SELECT MAX(IDWGID) FROM TDWG_DATORI) WHERE IANAID = "
+                       "(SELECT IANAID FROM TANA_ANAGRAFICHE ORDER BY IANAID ROWS 7 TO 7)"));
+    const int gruppo = scalar(QStringLiteral("SELECT MIN(IDWGID) FROM TANACAG_MATRICOLE")).toInt();
+    const QString condivisi = statement(QStringLiteral("QRY_ANA_CF_CONDIVISI"));
+    const QStringList attese = righe(perPersona, gruppo);
+    EXPECT_EQ(attese.size(), 5) << attese.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(righe(condivisi, gruppo), attese);
+    const qint64 prima = letture();
+    const QStringList trovate = righe(condivisi, gruppo);
+    EXPECT_LE(letture() - prima, 3 * persone) << "the persons' table read once a person";
+    EXPECT_EQ(trovate, attese);
 }
