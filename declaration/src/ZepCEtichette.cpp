@@ -72,6 +72,125 @@ const QHash<QString, Voce> &Voci()
                  TZepEtichette::RecuperoTredicesima());
         aggiungi({layouts::TE0_RETR::RecuperoSgravi13MeseRif}, QStringLiteral("Mese"),
                  TZepEtichette::RecuperoTredicesima());
+        // The amounts of the service periods, the same caption in E0 and V1
+        // (whose amounts may be negative, "VN_"); the rest of each section
+        // its own.
+        aggiungi({layouts::TE0_RETR::VP_E0XXX032_IMPPENS, layouts::TV1_RETR::VN_V1XXX032_IMPPENS},
+                 QStringLiteral("Totale imponibile pensionistico per il periodo"), TZepEtichette::Gestioni());
+        aggiungi({layouts::TE0_RETR::VP_E0XXX033_CONPENS, layouts::TV1_RETR::VN_V1XXX033_CONPENS},
+                 QStringLiteral("Totale contributi pensionistici per il periodo"), TZepEtichette::Gestioni());
+        aggiungi({layouts::TE0_RETR::VP_E0XXX034_CONECC, layouts::TV1_RETR::VN_V1XXX034_CONECC},
+                 QStringLiteral("Contributo 1% a carico iscritto eccedente il tetto retributivo"),
+                 TZepEtichette::Gestioni());
+        aggiungi({layouts::TE0_RETR::VP_E0XXX035_IMPTFS, layouts::TV1_RETR::VN_V1XXX035_IMPTFS},
+                 QStringLiteral("Imponibile TFS"), TZepEtichette::Gestioni());
+        aggiungi({layouts::TE0_RETR::VP_E0XXX036_CONTFS, layouts::TV1_RETR::VN_V1XXX036_CONTFS},
+                 QStringLiteral("Contributo TFS"), TZepEtichette::Gestioni());
+        aggiungi({layouts::TE0_RETR::VP_E0XXXA37_IMPTFR, layouts::TV1_RETR::VN_V1XXXA37_IMPTFR},
+                 QStringLiteral("Imponibile TFR"), TZepEtichette::Gestioni());
+        aggiungi({layouts::TE0_RETR::VP_E0XXXA38_CONTFR, layouts::TV1_RETR::VN_V1XXXA38_CONTFR},
+                 QStringLiteral("Contributo TFR"), TZepEtichette::Gestioni());
+        aggiungi({layouts::TE0_RETR::VP_E0XXXB37_IMPTFRU, layouts::TV1_RETR::VN_V1XXXB37_IMPTFRU},
+                 QStringLiteral("Imponibile TFR su ulteriori elementi"), TZepEtichette::Gestioni());
+        aggiungi({layouts::TE0_RETR::VP_E0XXXB38_CONTFRU, layouts::TV1_RETR::VN_V1XXXB38_CONTFRU},
+                 QStringLiteral("Contributo TFR su ulteriori elementi"), TZepEtichette::Gestioni());
+        aggiungi({layouts::TE0_RETR::VP_E0XXX039_IMPCREDITO, layouts::TV1_RETR::VN_V1XXX039_IMPCREDITO},
+                 QStringLiteral("Imponibile cassa credito"), TZepEtichette::Gestioni());
+        aggiungi({layouts::TE0_RETR::VP_E0XXX040_CONCREDITO, layouts::TV1_RETR::VN_V1XXX040_CONCREDITO},
+                 QStringLiteral("Contributi cassa credito"), TZepEtichette::Gestioni());
+        aggiungi({layouts::TE0_RETR::VP_E0XXX041_CONENPDEDP, layouts::TV1_RETR::VN_V1XXX041_CONENPDEDP},
+                 QStringLiteral("Contributo ENPDEDP"), TZepEtichette::Gestioni());
+        aggiungi({layouts::TE0_RETR::VP_E0XXX025_MAGG, layouts::TV1_RETR::VN_V1XXX025_MAGG},
+                 QStringLiteral("Maggiorazione base pensionabile (D.Lgs. 165/97)"));
+        aggiungi({layouts::TE0_RETR::VP_E0XXX026_RETRFISSE, layouts::TV1_RETR::VN_V1XXX026_RETRFISSE},
+                 QStringLiteral("Retribuzioni fisse"));
+        aggiungi({layouts::TE0_RETR::VP_E0XXX027_RETRACC, layouts::TV1_RETR::VN_V1XXX027_RETRACC},
+                 QStringLiteral("Retribuzioni accessorie"));
+        aggiungi({layouts::TE0_RETR::VP_E0XXX028_RETR18, layouts::TV1_RETR::VN_V1XXX028_RETR18},
+                 QStringLiteral("Retribuzione (art. 18)"));
+        aggiungi({layouts::TE0_RETR::VP_E0XXX029_IIS, layouts::TV1_RETR::VN_V1XXX029_IIS}, QStringLiteral("I.I.S."));
+        aggiungi({layouts::TE0_RETR::VP_E0XXX030_IAV, layouts::TV1_RETR::VN_V1XXX030_IAV}, QStringLiteral("I.A.V."));
+        aggiungi({layouts::TE0_RETR::VP_E0XXX031_INA, layouts::TV1_RETR::VN_V1XXX031_INA}, QStringLiteral("I.N.A."));
+        aggiungi({layouts::TE0_RETR::VP_E0XXX042_13MA, layouts::TV1_RETR::VN_V1XXX042_13MA},
+                 QStringLiteral("Tredicesima mensilità"));
+        aggiungi({layouts::TE0_RETR::VP_E0XXX043_RETRTFR, layouts::TV1_RETR::VN_V1XXX043_RETRTFR},
+                 QStringLiteral("Retribuzione teorica tabellare TFR"));
+        aggiungi({layouts::TE0_RETR::VP_E0XXX044_UTILETFR, layouts::TV1_RETR::VN_V1XXX044_UTILETFR},
+                 QStringLiteral("Retribuzione utile ai fini TFR"));
+        aggiungi({layouts::TE0_RETR::VP_E0XXX045_IMP166, layouts::TV1_RETR::VN_V1XXX045_IMP166},
+                 QStringLiteral("Quota datore di lavoro per previdenza ed assistenza integrativa (L 166/91)"));
+        aggiungi({layouts::TE0_RETR::VP_E0XXX046_CON166, layouts::TV1_RETR::VN_V1XXX046_CON166},
+                 QStringLiteral("Contributo di solidarietà (L 166/91)"));
+        aggiungi({layouts::TE0_RETR::VP_E0XXX050_PENSSOSP, layouts::TV1_RETR::VN_V1XXX050_PENSSOSP},
+                 QStringLiteral("Contributo pensionistico sospeso per eventi calamitosi"));
+        aggiungi({layouts::TE0_RETR::VP_E0XXX051_PREVSOSP, layouts::TV1_RETR::VN_V1XXX051_PREVSOSP},
+                 QStringLiteral("Contributo previdenziale sospeso per eventi calamitosi"));
+        aggiungi({layouts::TE0_RETR::VP_E0XXX052_CONGIMP}, QStringLiteral("Importo conguaglio\nimponibile"));
+        aggiungi({layouts::TE0_RETR::VP_E0XXX053_CONCONGPENS},
+                 QStringLiteral("Contributo pensionistico su conguaglio imponibile"));
+        aggiungi({layouts::TE0_RETR::VP_E0XXX054_CONCONGPREV},
+                 QStringLiteral("Contributo previdenziale su conguaglio imponibile"));
+        aggiungi({layouts::TE0_RETR::VP_E0XXX055_CONCONGCRED},
+                 QStringLiteral("Contributo credito su conguaglio imponibile"));
+        aggiungi({layouts::TE0_RETR::VP_E0XXX056_CONCONGENPDEDP},
+                 QStringLiteral("Contributo ENPDEDP su conguaglio imponibile"));
+        aggiungi({layouts::TV1_RETR::VN_V1XXX052_SANZPENS}, QStringLiteral("Sanzione pensionistica"));
+        aggiungi({layouts::TV1_RETR::VN_V1XXX053_SANZPREV}, QStringLiteral("Sanzione previdenziale"));
+        aggiungi({layouts::TV1_RETR::VN_V1XXX054_SANZCRED}, QStringLiteral("Sanzione credito"));
+        aggiungi({layouts::TV1_RETR::VN_V1XXX055_SANZENPDEDP}, QStringLiteral("Sanzione ENPDEDP"));
+        aggiungi({layouts::TE0_RETR::RetribIndivAnzianita}, QStringLiteral("Retribuzione Individuale Anzianità"));
+        aggiungi({layouts::TE0_RETR::StipendioTabellare}, QStringLiteral("Stipendio tabellare"));
+        aggiungi({layouts::TE0_RETR::RetribVirtualeFiniPens},
+                 QStringLiteral("Retribuzione virtuale\nai fini pensionistici"));
+        aggiungi({layouts::TE0_RETR::RecuperoSgraviAltroImponibile}, QStringLiteral("Imponibile"),
+                 TZepEtichette::RecuperoStipendio());
+        aggiungi({layouts::TE0_RETR::RecuperoSgraviImporto}, QStringLiteral("Importo"),
+                 TZepEtichette::RecuperoStipendio());
+        aggiungi({layouts::TE0_RETR::RecuperoSgravi13AltroImponibile}, QStringLiteral("Imponibile"),
+                 TZepEtichette::RecuperoTredicesima());
+        aggiungi({layouts::TE0_RETR::RecuperoSgravi13Importo}, QStringLiteral("Importo"),
+                 TZepEtichette::RecuperoTredicesima());
+        // The paying entities' amounts, by the same names in E0 and V1.
+        aggiungi({layouts::TEV_ENTEVERSANTEE0::Imponibile}, QStringLiteral("Imponibile"));
+        aggiungi({layouts::TEV_ENTEVERSANTEE0::Contributo}, QStringLiteral("Contributo"));
+        // The pension-fund amounts (E1).
+        aggiungi({layouts::TE1_FONDIPENSIONE::VP_E1XXX012_TOT_RETRIBUZIONE},
+                 QStringLiteral("Totale retribuzione soggetta a contributo"));
+        aggiungi({layouts::TE1_FONDIPENSIONE::VP_E1XXX014_CONT_LAVORATORE},
+                 QStringLiteral("Contributo a carico del lavoratore"));
+        aggiungi({layouts::TE1_FONDIPENSIONE::VP_E1XXX015_CONT_DATORE},
+                 QStringLiteral("Contributo calcolato e/o versato a carico del datore di lavoro"));
+        aggiungi({layouts::TE1_FONDIPENSIONE::VP_E1XXX016_CONT_AGG_LAVORATORE},
+                 QStringLiteral("Contributo aggiuntivo/alternativo a carico del lavoratore"));
+        aggiungi({layouts::TE1_FONDIPENSIONE::VP_E1XXX017_QUOTA_REINT},
+                 QStringLiteral("Quota versata a carico dell’iscritto per reintegrazione di anticipazione"));
+        aggiungi({layouts::TE1_FONDIPENSIONE::VP_E1XXX018_QUOTA_FPC_ISCRITTO},
+                 QStringLiteral("Quota versata a carico dell'iscritto per iscrizione al F.P.C., una tantum"));
+        aggiungi({layouts::TE1_FONDIPENSIONE::VP_E1XXX019_QUOTA_FPC_DATORE},
+                 QStringLiteral("Quota versata a carico del datore di lavoro per iscrizione al F.P.C., una tantum"));
+        aggiungi({layouts::TE1_FONDIPENSIONE::VP_E1XXX020_QUOTA_RET_DEC},
+                 QStringLiteral("Quota retribuzione decontribuita (Legge 135/97)"));
+        aggiungi({layouts::TE1_FONDIPENSIONE::VP_E1XXX021_VERSAMENTI_TFR},
+                 QStringLiteral("Versamenti TFR destinati a Previdenza Complementare"));
+        aggiungi({layouts::TE1_FONDIPENSIONE::VP_E1XXX024_CONT_MV_DATORE},
+                 QStringLiteral("Contributo a carico del datore di lavoro per mancato versamento"),
+                 TZepEtichette::ContributiOmessi());
+        aggiungi({layouts::TE1_FONDIPENSIONE::VP_E1XXX025_CONT_MV_LAVORATORE},
+                 QStringLiteral("Contributo a carico del lavoratore per mancato versamento"),
+                 TZepEtichette::ContributiOmessi());
+        aggiungi({layouts::TE1_FONDIPENSIONE::VP_E1XXX026_IMP_DSLAVORATORE},
+                 QStringLiteral(
+                     "Importo a carico del datore di lavoro per la rifusione del danno subito dal lavoratore"),
+                 TZepEtichette::ContributiOmessi());
+        aggiungi({layouts::TE1_FONDIPENSIONE::VP_E1XXX027_QUOTA_SANZ_DATORE},
+                 QStringLiteral("Quota sanzionatoria a carico del datore di lavoro"),
+                 TZepEtichette::ContributiOmessi());
+        aggiungi({layouts::TE1_FONDIPENSIONE::VP_E1XXX028_CONT_IV_DATORE},
+                 QStringLiteral("Contribuzione indebitamente versata al F.P.C. a carico del datore di lavoro"),
+                 TZepEtichette::ContributiOmessi());
+        aggiungi({layouts::TE1_FONDIPENSIONE::VP_E1XXX029_CONT_IV_LAVORATORE},
+                 QStringLiteral("Contribuzione indebitamente versata al F.P.C. a carico del lavoratore"),
+                 TZepEtichette::ContributiOmessi());
         aggiungi({layouts::TE1_FONDIPENSIONE::NP_E1XXX001_COD_FONDO}, QStringLiteral("Fondo pensione"));
         aggiungi({layouts::TE1_FONDIPENSIONE::DT_E1XXX004_DINIZIO}, QStringLiteral("Data inizio periodo"));
         aggiungi({layouts::TE1_FONDIPENSIONE::DT_E1XXX005_DFINE}, QStringLiteral("Data fine periodo"));
@@ -131,6 +250,16 @@ QString TZepEtichette::RecuperoTredicesima()
 QString TZepEtichette::Aliquota()
 {
     return QStringLiteral("ALIQUOTA CONTRIBUTIVA");
+}
+
+QString TZepEtichette::Gestioni()
+{
+    return QStringLiteral("GESTIONI PENSIONISTICHE E PREVIDENZIALI");
+}
+
+QString TZepEtichette::ContributiOmessi()
+{
+    return QStringLiteral("Dati relativi ai contributi omessi o indebitamente versati");
 }
 
 QString TZepEtichette::Casella(const QString &campo)

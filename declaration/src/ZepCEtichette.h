@@ -14,6 +14,8 @@ public:
     static QString RecuperoStipendio();
     static QString RecuperoTredicesima();
     static QString Aliquota();
+    static QString Gestioni();
+    static QString ContributiOmessi();
 
     // The caption shown beside the field (by name, letters in any case),
     // hints on further lines included; the field's name when it has none

@@ -1,6 +1,7 @@
 #include "zepCFiscImpMultiSelect.h"
 
 #include "ZepULayoutNomi.h"
+#include "ZepCFormeCampi.h"
 #include "ZepCParametri.h"
 #include "zepCImpSostituto.h"
 #include "tovCQueryText.h"
@@ -91,6 +92,11 @@ void TZepFiscImpMultiSelect::FineOperazione()
 {
     m_store.EndUnits();
     TwunFiscImpMultiSelect::FineOperazione();
+}
+
+QString TZepFiscImpMultiSelect::EtichettaImporto(const platform::Field &campo) const
+{
+    return TZepFormeCampi::Etichetta(campo);
 }
 
 void TZepFiscImpMultiSelect::ImportaSostituto()

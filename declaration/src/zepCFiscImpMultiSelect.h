@@ -66,6 +66,9 @@ public:
     void PrimaDelCommit() override;
     // The store's units over, then the base's message.
     void FineOperazione() override;
+    // An amount refused by the caption its window shows
+    // (TZepFormeCampi::Etichetta).
+    QString EtichettaImporto(const platform::Field &campo) const override;
 
 private:
     static bool EDichiarante(const QString &tabella);

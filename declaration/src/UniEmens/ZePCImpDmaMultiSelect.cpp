@@ -7,6 +7,7 @@
 #include "ZepCDmaImpIscritto.h"
 #include "ZepCDmaImpMese.h"
 #include "ZepCDmaImpPrecedenti.h"
+#include "ZepCFormeCampi.h"
 #include "ZepUDmaUtil.h"
 
 #include "WunUUtil.h"
@@ -313,6 +314,11 @@ std::unique_ptr<TTovDBCdsImportazione> TZepDmaImpMultiSelect::ImportazionePeriod
 std::unique_ptr<TTovDBCdsImportazione> TZepDmaImpMultiSelect::ImportazioneDichiarante()
 {
     return m_store.Importazione(m_store.Year(), 0);
+}
+
+QString TZepDmaImpMultiSelect::EtichettaImporto(const platform::Field &campo) const
+{
+    return TZepFormeCampi::Etichetta(campo);
 }
 
 // ---------------------------------------------------------------- one person

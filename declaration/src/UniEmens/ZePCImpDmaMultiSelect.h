@@ -107,6 +107,9 @@ public:
     // while the run imports (none for local files).
     std::unique_ptr<TTovDBCdsImportazione> ImportazionePeriodo() override;
     std::unique_ptr<TTovDBCdsImportazione> ImportazioneDichiarante() override;
+    // An amount refused by the caption its section's window shows
+    // (TZepFormeCampi::Etichetta).
+    QString EtichettaImporto(const platform::Field &campo) const override;
 
 protected:
     // The fiscal code of the candidate's compensation.

@@ -488,4 +488,24 @@ TEST(ZepDemoDeclaration, AnAmountBeyondTheFilesArithmeticIsRefusedAtTheImportNam
         EXPECT_FALSE(riga.contains(QStringLiteral(" 0 non importati"))) << riga.toStdString();
     }
     EXPECT_FALSE(tutto.contains(QStringLiteral("32 bit"))) << tutto.toStdString();
+
+    // A public-sector person's amount is named by the caption its window
+    // shows, not by the column behind it.
+    Tabelle(inst.Archivio(), 2026, 12)
+        .Db()
+        .execute(QStringLiteral("UPDATE TCCNL_IMPORTI SET FCCNLIMPORTO = FCCNLIMPORTO * 1000000000"));
+    const Esito p = inst.Dichiara(inst.Archivio(), periodo, file, QProcessEnvironment::systemEnvironment(),
+                                  {QStringLiteral("--ex-dma"), QStringLiteral("--completa-demo")});
+    EXPECT_EQ(p.codice, 0) << p.uscita.toStdString() << p.errori.toStdString();
+    static const QRegularExpression campo(
+        QStringLiteral("Un importo di [A-Z ]+ è troppo grande per i calcoli del file telematico \\((.+?) "
+                       "-?\\d{10,}(\\.\\d+)?\\)"));
+    QStringList campi;
+    for (auto m = campo.globalMatch(p.uscita + p.errori); m.hasNext();)
+        campi << m.next().captured(1);
+    EXPECT_TRUE(campi.contains(
+        QStringLiteral("GESTIONI PENSIONISTICHE E PREVIDENZIALI - Totale imponibile pensionistico per il periodo")))
+        << (p.uscita + p.errori).toStdString();
+    for (const QString &c : campi)
+        EXPECT_FALSE(c.contains(QLatin1Char('_'))) << c.toStdString();
 }

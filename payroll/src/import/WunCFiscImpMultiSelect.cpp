@@ -504,10 +504,16 @@ void TwunFiscImpMultiSelect::ControllaImporti(const DataSet &riga) const
             continue;
         const platform::Currency importo = f->asCurrency().rounded(0);
         if (importo > limite || -importo > limite)
-            throw EUqError(TestoImportoTroppoGrande(Cognome().trimmed() + QLatin1Char(' ') + Nome().trimmed(),
-                                                    QStringLiteral("del file telematico"),
-                                                    QStringLiteral(" (%1 %2)").arg(f->displayLabel(), f->asString())));
+            throw EUqError(
+                TestoImportoTroppoGrande(Cognome().trimmed() + QLatin1Char(' ') + Nome().trimmed(),
+                                         QStringLiteral("del file telematico"),
+                                         QStringLiteral(" (%1 %2)").arg(EtichettaImporto(*f), f->asString())));
     }
+}
+
+QString TwunFiscImpMultiSelect::EtichettaImporto(const platform::Field &campo) const
+{
+    return campo.displayLabel();
 }
 
 bool TwunFiscImpMultiSelect::AttendiPeriodo(TTovDBCdsImportazione &periodo)

@@ -307,6 +307,9 @@ public:
     // refused there for everyone, or written as it is. Raises the person's
     // error naming the field (TestoImportoTroppoGrande); the person fails.
     void ControllaImporti(const platform::DataSet &riga) const;
+    // The name of an amount's field in that refusal, as the user knows it.
+    // Base: the field's display label.
+    virtual QString EtichettaImporto(const platform::Field &campo) const;
 
     // ---- virtual operations (see the top of this file), in order ----
     virtual void PrimaDiImportare();

@@ -42,8 +42,8 @@ QList<TQuvCampo> Recupero(const QString &radice)
     return {TZepEtichette::ConCampo(radice + QStringLiteral("AnnoRif")),
             TZepEtichette::ConCampo(radice + QStringLiteral("MeseRif")),
             {QStringLiteral("Codice recupero"), radice + QStringLiteral("CodiceRecupero")},
-            {QStringLiteral("Imponibile"), radice + QStringLiteral("AltroImponibile")},
-            {QStringLiteral("Importo"), radice + QStringLiteral("Importo")}};
+            TZepEtichette::ConCampo(radice + QStringLiteral("AltroImponibile")),
+            TZepEtichette::ConCampo(radice + QStringLiteral("Importo"))};
 }
 
 } // namespace
@@ -140,25 +140,22 @@ void TfrQuvSezione::CaricaPagine(const QString &titolo1, const QString &titolo2,
                    {QStringLiteral("Previdenza"), layouts::TE0_RETR::NP_E0XXX004_PREV},
                    {QStringLiteral("Credito"), layouts::TE0_RETR::NP_E0XXX005_CREDITO},
                    {QStringLiteral("ENPDEDP"), layouts::TE0_RETR::NP_E0XXX006_ENPDEDP},
-                   {QStringLiteral("Totale imponibile pensionistico per il periodo"),
-                    layouts::TE0_RETR::VP_E0XXX032_IMPPENS},
-                   {QStringLiteral("Totale contributi pensionistici per il periodo"),
-                    layouts::TE0_RETR::VP_E0XXX033_CONPENS},
-                   {QStringLiteral("Contributo 1% a carico iscritto eccedente il tetto retributivo"),
-                    layouts::TE0_RETR::VP_E0XXX034_CONECC},
-                   {QStringLiteral("Imponibile TFS"), layouts::TE0_RETR::VP_E0XXX035_IMPTFS},
-                   {QStringLiteral("Contributo TFS"), layouts::TE0_RETR::VP_E0XXX036_CONTFS},
-                   {QStringLiteral("Imponibile TFR"), layouts::TE0_RETR::VP_E0XXXA37_IMPTFR},
-                   {QStringLiteral("Contributo TFR"), layouts::TE0_RETR::VP_E0XXXA38_CONTFR},
+                   TZepEtichette::ConCampo(layouts::TE0_RETR::VP_E0XXX032_IMPPENS),
+                   TZepEtichette::ConCampo(layouts::TE0_RETR::VP_E0XXX033_CONPENS),
+                   TZepEtichette::ConCampo(layouts::TE0_RETR::VP_E0XXX034_CONECC),
+                   TZepEtichette::ConCampo(layouts::TE0_RETR::VP_E0XXX035_IMPTFS),
+                   TZepEtichette::ConCampo(layouts::TE0_RETR::VP_E0XXX036_CONTFS),
+                   TZepEtichette::ConCampo(layouts::TE0_RETR::VP_E0XXXA37_IMPTFR),
+                   TZepEtichette::ConCampo(layouts::TE0_RETR::VP_E0XXXA38_CONTFR),
                    // The second pair: the same taxable and contribution on
                    // the further pay elements, named apart from the first.
-                   {QStringLiteral("Imponibile TFR su ulteriori elementi"), layouts::TE0_RETR::VP_E0XXXB37_IMPTFRU},
-                   {QStringLiteral("Contributo TFR su ulteriori elementi"), layouts::TE0_RETR::VP_E0XXXB38_CONTFRU},
-                   {QStringLiteral("Imponibile cassa credito"), layouts::TE0_RETR::VP_E0XXX039_IMPCREDITO},
-                   {QStringLiteral("Contributi cassa credito"), layouts::TE0_RETR::VP_E0XXX040_CONCREDITO},
-                   {QStringLiteral("Contributo ENPDEDP"), layouts::TE0_RETR::VP_E0XXX041_CONENPDEDP}},
+                   TZepEtichette::ConCampo(layouts::TE0_RETR::VP_E0XXXB37_IMPTFRU),
+                   TZepEtichette::ConCampo(layouts::TE0_RETR::VP_E0XXXB38_CONTFRU),
+                   TZepEtichette::ConCampo(layouts::TE0_RETR::VP_E0XXX039_IMPCREDITO),
+                   TZepEtichette::ConCampo(layouts::TE0_RETR::VP_E0XXX040_CONCREDITO),
+                   TZepEtichette::ConCampo(layouts::TE0_RETR::VP_E0XXX041_CONENPDEDP)},
                   m_sezione),
-          QStringLiteral("GESTIONI PENSIONISTICHE E PREVIDENZIALI"));
+          TZepEtichette::Gestioni());
     // Three a row: the year, month and code, then the amounts.
     Campi(p1, Recupero(QStringLiteral("RecuperoSgravi")), TZepEtichette::RecuperoStipendio(), 3);
     Campi(p1, Recupero(QStringLiteral("RecuperoSgravi13")), TZepEtichette::RecuperoTredicesima(), 3);
@@ -175,52 +172,43 @@ void TfrQuvSezione::CaricaPagine(const QString &titolo1, const QString &titolo2,
                            QStringLiteral("NP_E0XXX%1_MAG_GG").arg(17 + 2 * i, 3, 10, QLatin1Char('0'))};
     }
     if (v1)
-        altri << TQuvCampo{QStringLiteral("Maggiorazione base pensionabile (D.Lgs. 165/97)"),
-                           layouts::TE0_RETR::VP_E0XXX025_MAGG};
-    altri << TQuvCampo{QStringLiteral("Retribuzioni fisse"), layouts::TE0_RETR::VP_E0XXX026_RETRFISSE}
-          << TQuvCampo{QStringLiteral("Retribuzioni accessorie"), layouts::TE0_RETR::VP_E0XXX027_RETRACC}
-          << TQuvCampo{QStringLiteral("Retribuzione (art. 18)"), layouts::TE0_RETR::VP_E0XXX028_RETR18}
-          << TQuvCampo{QStringLiteral("I.I.S."), layouts::TE0_RETR::VP_E0XXX029_IIS}
-          << TQuvCampo{QStringLiteral("I.A.V."), layouts::TE0_RETR::VP_E0XXX030_IAV}
-          << TQuvCampo{QStringLiteral("I.N.A."), layouts::TE0_RETR::VP_E0XXX031_INA}
-          << TQuvCampo{QStringLiteral("Tredicesima mensilità"), layouts::TE0_RETR::VP_E0XXX042_13MA}
-          << TQuvCampo{QStringLiteral("Retribuzione teorica tabellare TFR"), layouts::TE0_RETR::VP_E0XXX043_RETRTFR}
-          << TQuvCampo{QStringLiteral("Retribuzione utile ai fini TFR"), layouts::TE0_RETR::VP_E0XXX044_UTILETFR}
-          << TQuvCampo{QStringLiteral("Quota datore di lavoro per previdenza ed assistenza integrativa (L 166/91)"),
-                       layouts::TE0_RETR::VP_E0XXX045_IMP166}
-          << TQuvCampo{QStringLiteral("Contributo di solidarietà (L 166/91)"), layouts::TE0_RETR::VP_E0XXX046_CON166}
+        altri << TZepEtichette::ConCampo(layouts::TE0_RETR::VP_E0XXX025_MAGG);
+    altri << TZepEtichette::ConCampo(layouts::TE0_RETR::VP_E0XXX026_RETRFISSE)
+          << TZepEtichette::ConCampo(layouts::TE0_RETR::VP_E0XXX027_RETRACC)
+          << TZepEtichette::ConCampo(layouts::TE0_RETR::VP_E0XXX028_RETR18)
+          << TZepEtichette::ConCampo(layouts::TE0_RETR::VP_E0XXX029_IIS)
+          << TZepEtichette::ConCampo(layouts::TE0_RETR::VP_E0XXX030_IAV)
+          << TZepEtichette::ConCampo(layouts::TE0_RETR::VP_E0XXX031_INA)
+          << TZepEtichette::ConCampo(layouts::TE0_RETR::VP_E0XXX042_13MA)
+          << TZepEtichette::ConCampo(layouts::TE0_RETR::VP_E0XXX043_RETRTFR)
+          << TZepEtichette::ConCampo(layouts::TE0_RETR::VP_E0XXX044_UTILETFR)
+          << TZepEtichette::ConCampo(layouts::TE0_RETR::VP_E0XXX045_IMP166)
+          << TZepEtichette::ConCampo(layouts::TE0_RETR::VP_E0XXX046_CON166)
           << TQuvCampo{QStringLiteral("Data fine beneficio eventi calamitosi"), layouts::TE0_RETR::DT_E0XXX049_FINEBEN}
-          << TQuvCampo{QStringLiteral("Contributo pensionistico sospeso per eventi calamitosi"),
-                       layouts::TE0_RETR::VP_E0XXX050_PENSSOSP}
-          << TQuvCampo{QStringLiteral("Contributo previdenziale sospeso per eventi calamitosi"),
-                       layouts::TE0_RETR::VP_E0XXX051_PREVSOSP};
+          << TZepEtichette::ConCampo(layouts::TE0_RETR::VP_E0XXX050_PENSSOSP)
+          << TZepEtichette::ConCampo(layouts::TE0_RETR::VP_E0XXX051_PREVSOSP);
     if (v1)
-        altri << TQuvCampo{QStringLiteral("Sanzione pensionistica"), layouts::TV1_RETR::VN_V1XXX052_SANZPENS}
-              << TQuvCampo{QStringLiteral("Sanzione previdenziale"), layouts::TV1_RETR::VN_V1XXX053_SANZPREV}
-              << TQuvCampo{QStringLiteral("Sanzione credito"), layouts::TV1_RETR::VN_V1XXX054_SANZCRED}
-              << TQuvCampo{QStringLiteral("Sanzione ENPDEDP"), layouts::TV1_RETR::VN_V1XXX055_SANZENPDEDP}
+        altri << TZepEtichette::ConCampo(layouts::TV1_RETR::VN_V1XXX052_SANZPENS)
+              << TZepEtichette::ConCampo(layouts::TV1_RETR::VN_V1XXX053_SANZPREV)
+              << TZepEtichette::ConCampo(layouts::TV1_RETR::VN_V1XXX054_SANZCRED)
+              << TZepEtichette::ConCampo(layouts::TV1_RETR::VN_V1XXX055_SANZENPDEDP)
               << TQuvCampo{QStringLiteral("Accertamento"), layouts::TV1_RETR::NP_V1XXX057_ACCERTAMENTO}
               << TQuvCampo{QStringLiteral("Data decorrenza sanzioni"), layouts::TV1_RETR::DT_V1XXX058_DECSANZ};
     else
-        altri << TQuvCampo{QStringLiteral("Importo conguaglio\nimponibile"), layouts::TE0_RETR::VP_E0XXX052_CONGIMP}
-              << TQuvCampo{QStringLiteral("Contributo pensionistico su conguaglio imponibile"),
-                           layouts::TE0_RETR::VP_E0XXX053_CONCONGPENS}
-              << TQuvCampo{QStringLiteral("Contributo previdenziale su conguaglio imponibile"),
-                           layouts::TE0_RETR::VP_E0XXX054_CONCONGPREV}
-              << TQuvCampo{QStringLiteral("Contributo credito su conguaglio imponibile"),
-                           layouts::TE0_RETR::VP_E0XXX055_CONCONGCRED}
-              << TQuvCampo{QStringLiteral("Contributo ENPDEDP su conguaglio imponibile"),
-                           layouts::TE0_RETR::VP_E0XXX056_CONCONGENPDEDP};
+        altri << TZepEtichette::ConCampo(layouts::TE0_RETR::VP_E0XXX052_CONGIMP)
+              << TZepEtichette::ConCampo(layouts::TE0_RETR::VP_E0XXX053_CONCONGPENS)
+              << TZepEtichette::ConCampo(layouts::TE0_RETR::VP_E0XXX054_CONCONGPREV)
+              << TZepEtichette::ConCampo(layouts::TE0_RETR::VP_E0XXX055_CONCONGCRED)
+              << TZepEtichette::ConCampo(layouts::TE0_RETR::VP_E0XXX056_CONCONGENPDEDP);
     altri << TQuvCampo{QStringLiteral("Orario settimanale ridotto personale scolastico"),
                        layouts::TE0_RETR::N2_E0XXX059_ORARID}
           << TQuvCampo{QStringLiteral("Orario settimanale completo personale scolastico"),
                        layouts::TE0_RETR::OrarioIntero}
           << TZepEtichette::ConCampo(layouts::TE0_RETR::PC_E0XXX060_PERCASP)
           << TZepEtichette::ConCampo(layouts::TE0_RETR::PercRetribuzione_1)
-          << TQuvCampo{QStringLiteral("Retribuzione Individuale Anzianità"), layouts::TE0_RETR::RetribIndivAnzianita}
-          << TQuvCampo{QStringLiteral("Stipendio tabellare"), layouts::TE0_RETR::StipendioTabellare}
-          << TQuvCampo{QStringLiteral("Retribuzione virtuale\nai fini pensionistici"),
-                       layouts::TE0_RETR::RetribVirtualeFiniPens}
+          << TZepEtichette::ConCampo(layouts::TE0_RETR::RetribIndivAnzianita)
+          << TZepEtichette::ConCampo(layouts::TE0_RETR::StipendioTabellare)
+          << TZepEtichette::ConCampo(layouts::TE0_RETR::RetribVirtualeFiniPens)
           << TQuvCampo{QStringLiteral("Numero mensilità"), layouts::TE0_RETR::NumMensilita}
           << TQuvCampo{QStringLiteral("Aderenti Credito DM 45/2007"), layouts::TE0_RETR::AderenteCredito45_2007};
     Campi(p2, Traduci(altri, m_sezione));

@@ -26,8 +26,10 @@ TfrZepEv::TfrZepEv(bool v1, QWidget *parent) : TfrZepDatiDenuncia(parent), m_v1(
     d.Testo(g, 0, 0, QStringLiteral("Tipo contribuzione"), layouts::TEV_ENTEVERSANTEE0::TipoContributo);
     d.Testo(g, 1, 0, QStringLiteral("Cod. Fisc. Amm. Versante"), layouts::TEV_ENTEVERSANTEE0::CFAzienda);
     d.Testo(g, 1, 2, QStringLiteral("Cod. INPDAP Amm."), layouts::TEV_ENTEVERSANTEE0::PRGAZIENDA);
-    d.Testo(g, 2, 0, QStringLiteral("Imponibile"), layouts::TEV_ENTEVERSANTEE0::Imponibile);
-    d.Testo(g, 2, 2, QStringLiteral("Contributo"), layouts::TEV_ENTEVERSANTEE0::Contributo);
+    d.Testo(g, 2, 0, TZepEtichette::Casella(layouts::TEV_ENTEVERSANTEE0::Imponibile),
+            layouts::TEV_ENTEVERSANTEE0::Imponibile);
+    d.Testo(g, 2, 2, TZepEtichette::Casella(layouts::TEV_ENTEVERSANTEE0::Contributo),
+            layouts::TEV_ENTEVERSANTEE0::Contributo);
     QList<TZepRicerca> ricerche = {
         {layouts::TEV_ENTEVERSANTEE0::TipoContributo, QStringLiteral("TTCO_TIPOCONTRIB.cds")}};
     if (v1) {
@@ -62,8 +64,10 @@ QList<TZepColonna> TfrZepEv::Colonne() const
     QList<TZepColonna> colonne = {{layouts::TEV_ENTEVERSANTEE0::TipoContributo, QStringLiteral("Tipo contribuzione")},
                                   {layouts::TEV_ENTEVERSANTEE0::CFAzienda, QStringLiteral("Cod. Fisc. Amm. Versante")},
                                   {layouts::TEV_ENTEVERSANTEE0::PRGAZIENDA, QStringLiteral("Cod. INPDAP Amm.")},
-                                  {layouts::TEV_ENTEVERSANTEE0::Imponibile, QStringLiteral("Imponibile")},
-                                  {layouts::TEV_ENTEVERSANTEE0::Contributo, QStringLiteral("Contributo")}};
+                                  {layouts::TEV_ENTEVERSANTEE0::Imponibile,
+                                   TZepEtichette::Casella(layouts::TEV_ENTEVERSANTEE0::Imponibile)},
+                                  {layouts::TEV_ENTEVERSANTEE0::Contributo,
+                                   TZepEtichette::Casella(layouts::TEV_ENTEVERSANTEE0::Contributo)}};
     if (m_v1)
         colonne << TZepColonna{layouts::TEV_ENTEVERSANTEV1::AnnoMeseErogazione,
                                TZepEtichette::Casella(layouts::TEV_ENTEVERSANTEV1::AnnoMeseErogazione)}
