@@ -186,11 +186,13 @@ void TTovDBCdsLayouts::Check(const TTovDBCdsLayout &layout)
                        QStringLiteral("la mappa dei campi nomina il campo %1, che il dataset non ha").arg(part));
 }
 
-TTovDBCdsLayouts::Result TTovDBCdsLayouts::Install(platform::Database &database, const QList<TTovDBCdsLayout> &layouts)
+namespace {
+
+// Refuses two layouts with one identity.
+void refuseDuplicates(const QList<TTovDBCdsLayout> &layouts)
 {
     QSet<QString> seen;
     for (const TTovDBCdsLayout &layout : layouts) {
-        Check(layout);
         const QString identity = QStringLiteral("%1|%2|%3|%4")
                                      .arg(layout.program.toLower(), layout.name.toLower())
                                      .arg(layout.year)
@@ -199,8 +201,13 @@ TTovDBCdsLayouts::Result TTovDBCdsLayouts::Install(platform::Database &database,
             refuse(layout, QStringLiteral("struttura descritta due volte"));
         seen.insert(identity);
     }
+}
 
-    Result result;
+// Writes layouts that passed Check (see Install).
+TTovDBCdsLayouts::Result writeLayouts(platform::Database &database, const QList<TTovDBCdsLayout> &layouts)
+{
+    refuseDuplicates(layouts);
+    TTovDBCdsLayouts::Result result;
     TUqTransaction transaction(&database);
     transaction.StartOrJoin();
     SqlQuery find(database), insert(database), update(database);
@@ -261,12 +268,23 @@ TTovDBCdsLayouts::Result TTovDBCdsLayouts::Install(platform::Database &database,
     return result;
 }
 
+} // namespace
+
+TTovDBCdsLayouts::Result TTovDBCdsLayouts::Install(platform::Database &database, const QList<TTovDBCdsLayout> &layouts)
+{
+    for (const TTovDBCdsLayout &layout : layouts)
+        Check(layout);
+    return writeLayouts(database, layouts);
+}
+
 TTovDBCdsLayouts::Result TTovDBCdsLayouts::InstallFolders(platform::Database &database, const QStringList &folders)
 {
+    // ReadFolder checks each layout as it reads it: checking again here
+    // would decode every empty dataset twice at each open of the archive.
     QList<TTovDBCdsLayout> layouts;
     for (const QString &folder : folders)
         layouts += ReadFolder(folder);
-    return Install(database, layouts);
+    return writeLayouts(database, layouts);
 }
 
 void TTovDBCdsLayouts::RegisterFolder(const QString &folder)
