@@ -70,6 +70,65 @@ int flag(const DataSet &manifest, const QString &field, const QString &source, i
     return v;
 }
 
+// Check, on the layout's empty dataset as `schema` when the caller has it
+// at hand (as read from its file), else as decoded from the layout.
+void checkLayout(const TTovDBCdsLayout &layout, const DataSet *schema)
+{
+    if (layout.program.isEmpty() || layout.name.isEmpty())
+        refuse(layout, QStringLiteral("programma e nome sono obbligatori"));
+    if (layout.program.size() > ProgramWidth)
+        refuse(layout, QStringLiteral("il programma supera %1 caratteri").arg(ProgramWidth));
+    if (layout.name.size() > NameWidth)
+        refuse(layout, QStringLiteral("il nome supera %1 caratteri").arg(NameWidth));
+    if (layout.year < 0)
+        refuse(layout, QStringLiteral("anno negativo"));
+    if (layout.month < 0 || layout.month > 12)
+        refuse(layout, QStringLiteral("mese fuori da 0-12"));
+    if (layout.fieldMap.size() > FieldMapWidth)
+        refuse(layout, QStringLiteral("la mappa dei campi supera %1 caratteri").arg(FieldMapWidth));
+
+    TCdsParameters params;
+    try {
+        params.SetFieldMap(layout.fieldMap, layout.name);
+    } catch (const platform::Exception &e) {
+        refuse(layout, e.message());
+    }
+
+    DataSet decoded;
+    if (!schema) {
+        try {
+            DataSetFile::loadFromBlob(decoded, layout.schema, layout.name, platform::DataSetFileFormat::Binary);
+        } catch (const platform::Exception &e) {
+            refuse(layout, e.message());
+        }
+    }
+    const DataSet &empty = schema ? *schema : decoded;
+    if (!empty.isEmpty())
+        refuse(layout, QStringLiteral("il dataset vuoto contiene record"));
+    const auto requireInteger = [&](const QString &name, const QString &why) {
+        const platform::Field *f = empty.findField(name);
+        if (!f || f->dataType() != FieldType::Integer)
+            refuse(layout, QStringLiteral("manca il campo intero %1 (%2)").arg(name, why));
+    };
+    requireInteger(TTovDBCds::FieldRigo, QStringLiteral("il numero di riga"));
+    if (!params.Entries.isEmpty() || layout.registryOwner)
+        requireInteger(TTovDBCds::FieldAfi, QStringLiteral("la riga dell'anagrafica"));
+    for (const auto &f : empty.fields())
+        if (f->fieldName().size() > FieldNameWidth)
+            refuse(layout,
+                   QStringLiteral("il nome del campo %1 supera %2 caratteri").arg(f->fieldName()).arg(FieldNameWidth));
+    // The registry's fields are checked at save, against its columns.
+    for (const auto &f : empty.fields())
+        if (!params.IsRegistryField(f->fieldName()))
+            if (const QString why = TTovDBCdsLimits::LayoutRefusal(*f); !why.isEmpty())
+                refuse(layout, why);
+    for (const TCdsFieldMapEntry &e : std::as_const(params.Entries))
+        for (const QString &part : e.parts())
+            if (!empty.findField(part))
+                refuse(layout,
+                       QStringLiteral("la mappa dei campi nomina il campo %1, che il dataset non ha").arg(part));
+}
+
 } // namespace
 
 const QString TTovDBCdsLayouts::ManifestName = QStringLiteral("TCDS_STRUTTURA.xml");
@@ -126,7 +185,7 @@ QList<TTovDBCdsLayout> TTovDBCdsLayouts::ReadFolder(const QString &folder)
         if (!empty.isEmpty())
             refuse(layout, QStringLiteral("il dataset vuoto %1 contiene record").arg(schemaPath));
         layout.SetSchema(empty);
-        Check(layout);
+        checkLayout(layout, &empty);
         out << layout;
     }
     return out;
@@ -134,63 +193,16 @@ QList<TTovDBCdsLayout> TTovDBCdsLayouts::ReadFolder(const QString &folder)
 
 void TTovDBCdsLayouts::Check(const TTovDBCdsLayout &layout)
 {
-    if (layout.program.isEmpty() || layout.name.isEmpty())
-        refuse(layout, QStringLiteral("programma e nome sono obbligatori"));
-    if (layout.program.size() > ProgramWidth)
-        refuse(layout, QStringLiteral("il programma supera %1 caratteri").arg(ProgramWidth));
-    if (layout.name.size() > NameWidth)
-        refuse(layout, QStringLiteral("il nome supera %1 caratteri").arg(NameWidth));
-    if (layout.year < 0)
-        refuse(layout, QStringLiteral("anno negativo"));
-    if (layout.month < 0 || layout.month > 12)
-        refuse(layout, QStringLiteral("mese fuori da 0-12"));
-    if (layout.fieldMap.size() > FieldMapWidth)
-        refuse(layout, QStringLiteral("la mappa dei campi supera %1 caratteri").arg(FieldMapWidth));
-
-    TCdsParameters params;
-    try {
-        params.SetFieldMap(layout.fieldMap, layout.name);
-    } catch (const platform::Exception &e) {
-        refuse(layout, e.message());
-    }
-
-    DataSet empty;
-    try {
-        DataSetFile::loadFromBlob(empty, layout.schema, layout.name, platform::DataSetFileFormat::Binary);
-    } catch (const platform::Exception &e) {
-        refuse(layout, e.message());
-    }
-    if (!empty.isEmpty())
-        refuse(layout, QStringLiteral("il dataset vuoto contiene record"));
-    const auto requireInteger = [&](const QString &name, const QString &why) {
-        const platform::Field *f = empty.findField(name);
-        if (!f || f->dataType() != FieldType::Integer)
-            refuse(layout, QStringLiteral("manca il campo intero %1 (%2)").arg(name, why));
-    };
-    requireInteger(TTovDBCds::FieldRigo, QStringLiteral("il numero di riga"));
-    if (!params.Entries.isEmpty() || layout.registryOwner)
-        requireInteger(TTovDBCds::FieldAfi, QStringLiteral("la riga dell'anagrafica"));
-    for (const auto &f : empty.fields())
-        if (f->fieldName().size() > FieldNameWidth)
-            refuse(layout,
-                   QStringLiteral("il nome del campo %1 supera %2 caratteri").arg(f->fieldName()).arg(FieldNameWidth));
-    // The registry's fields are checked at save, against its columns.
-    for (const auto &f : empty.fields())
-        if (!params.IsRegistryField(f->fieldName()))
-            if (const QString why = TTovDBCdsLimits::LayoutRefusal(*f); !why.isEmpty())
-                refuse(layout, why);
-    for (const TCdsFieldMapEntry &e : std::as_const(params.Entries))
-        for (const QString &part : e.parts())
-            if (!empty.findField(part))
-                refuse(layout,
-                       QStringLiteral("la mappa dei campi nomina il campo %1, che il dataset non ha").arg(part));
+    checkLayout(layout, nullptr);
 }
 
-TTovDBCdsLayouts::Result TTovDBCdsLayouts::Install(platform::Database &database, const QList<TTovDBCdsLayout> &layouts)
+namespace {
+
+// Refuses two layouts with one identity.
+void refuseDuplicates(const QList<TTovDBCdsLayout> &layouts)
 {
     QSet<QString> seen;
     for (const TTovDBCdsLayout &layout : layouts) {
-        Check(layout);
         const QString identity = QStringLiteral("%1|%2|%3|%4")
                                      .arg(layout.program.toLower(), layout.name.toLower())
                                      .arg(layout.year)
@@ -199,8 +211,13 @@ TTovDBCdsLayouts::Result TTovDBCdsLayouts::Install(platform::Database &database,
             refuse(layout, QStringLiteral("struttura descritta due volte"));
         seen.insert(identity);
     }
+}
 
-    Result result;
+// Writes layouts that passed Check (see Install).
+TTovDBCdsLayouts::Result writeLayouts(platform::Database &database, const QList<TTovDBCdsLayout> &layouts)
+{
+    refuseDuplicates(layouts);
+    TTovDBCdsLayouts::Result result;
     TUqTransaction transaction(&database);
     transaction.StartOrJoin();
     SqlQuery find(database), insert(database), update(database);
@@ -261,12 +278,23 @@ TTovDBCdsLayouts::Result TTovDBCdsLayouts::Install(platform::Database &database,
     return result;
 }
 
+} // namespace
+
+TTovDBCdsLayouts::Result TTovDBCdsLayouts::Install(platform::Database &database, const QList<TTovDBCdsLayout> &layouts)
+{
+    for (const TTovDBCdsLayout &layout : layouts)
+        Check(layout);
+    return writeLayouts(database, layouts);
+}
+
 TTovDBCdsLayouts::Result TTovDBCdsLayouts::InstallFolders(platform::Database &database, const QStringList &folders)
 {
+    // ReadFolder checks each layout as it reads it: checking again here
+    // would decode every empty dataset twice at each open of the archive.
     QList<TTovDBCdsLayout> layouts;
     for (const QString &folder : folders)
         layouts += ReadFolder(folder);
-    return Install(database, layouts);
+    return writeLayouts(database, layouts);
 }
 
 void TTovDBCdsLayouts::RegisterFolder(const QString &folder)

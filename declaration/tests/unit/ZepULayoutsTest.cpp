@@ -1,6 +1,7 @@
 #include "ZepULayouts.h"
 
 #include "DataSet.h"
+#include "DataSetFile.h"
 #include "Field.h"
 #include "TempDatabase.h"
 #include "archive/ArchiveScripts.h"
@@ -8,6 +9,8 @@
 #include "tovUDBCdsLayouts.h"
 
 #include <gtest/gtest.h>
+
+#include <QFile>
 
 using platform::DataSet;
 
@@ -20,6 +23,23 @@ TEST(ZepLayouts, TheProgramsLayoutsPassTheStoresCheck)
         names << l.name;
     }
     EXPECT_TRUE(names.contains(QStringLiteral("TAMM_AMMINISTRAZIONE")));
+
+    // The program holds the layouts in the binary form: what it installs is
+    // what the XML files of the source tree describe, byte for byte.
+    const QList<TTovDBCdsLayout> sources = TTovDBCdsLayouts::ReadFolder(
+        QStringLiteral(ZEP_TEST_SOURCE_DIR "/declaration/layouts/zep"));
+    ASSERT_EQ(layouts.size(), sources.size());
+    for (qsizetype i = 0; i < layouts.size(); ++i) {
+        const TTovDBCdsLayout &a = layouts.at(i), &b = sources.at(i);
+        EXPECT_EQ(a.Key(), b.Key());
+        EXPECT_EQ(a.schema, b.schema) << a.Key().toStdString();
+        EXPECT_EQ(a.fieldMap, b.fieldMap) << a.Key().toStdString();
+        EXPECT_EQ(a.registryOwner, b.registryOwner) << a.Key().toStdString();
+        EXPECT_EQ(a.fieldMapReadOnly, b.fieldMapReadOnly) << a.Key().toStdString();
+    }
+    QFile compiled(CartellaLayoutDenunce() + QLatin1Char('/') + TTovDBCdsLayouts::ManifestName);
+    ASSERT_TRUE(compiled.open(QIODevice::ReadOnly));
+    EXPECT_EQ(platform::DataSetFile::detectFormat(compiled.readAll()), platform::DataSetFileFormat::Binary);
 }
 
 TEST(ZepLayouts, RegisteredLayoutsAreInstalledWithTheArchiveAndServeTheDeclarantOfAnyYear)
