@@ -79,15 +79,29 @@ QString stile(const char *classe)
 }
 
 // The value of the declaration `nome` of the class `classe` ("10pt" for
-// the "font-size" of "titolo-blocco"); empty without one.
+// the "font-size" of "titolo-blocco"); empty without one. The layout asks
+// for them thousands of times a print: each rule split into its
+// declarations once.
 QString proprieta(const char *classe, const char *nome)
 {
-    for (const QString &d : stile(classe).split(QLatin1Char(';'))) {
-        const qsizetype due = d.indexOf(QLatin1Char(':'));
-        if (due > 0 && QStringView(d).left(due).trimmed() == QLatin1String(nome))
-            return d.mid(due + 1).trimmed();
-    }
-    return QString();
+    static const QHash<QString, QHash<QString, QString>> dichiarazioni = [] {
+        QHash<QString, QHash<QString, QString>> out;
+        const QHash<QString, QString> stili = leggiStili();
+        for (auto it = stili.cbegin(); it != stili.cend(); ++it) {
+            QHash<QString, QString> &regola = out[it.key()];
+            for (const QString &d : it.value().split(QLatin1Char(';'))) {
+                const qsizetype due = d.indexOf(QLatin1Char(':'));
+                if (due <= 0)
+                    continue;
+                const QString chiave = QStringView(d).left(due).trimmed().toString();
+                if (!regola.contains(chiave))
+                    regola.insert(chiave, d.mid(due + 1).trimmed());
+            }
+        }
+        return out;
+    }();
+    stile(classe);
+    return dichiarazioni.value(QLatin1String(classe)).value(QLatin1String(nome));
 }
 
 // A length of the class ("6px", "10pt") as its number; `senza` without one.
