@@ -141,13 +141,24 @@ QString html(const QString &testo)
 // after the '/' or '-' inside a word ("TFS/TFR", a date) nor after the
 // points and comma of a figure ("1.888.887,00"), which the line breaker
 // would otherwise take as places to break.
-QString paroleIntere(QString testo)
+// (A loop rather than a regular expression: it runs on each cell of a
+// print. A blank is one of the six ASCII ones, as `\s` without Unicode
+// properties.)
+QString paroleIntere(const QString &testo)
 {
-    static const QRegularExpression dentroParola(QStringLiteral("([/-](?=\\S)|[.,](?=[0-9]))"));
-    static const QRegularExpression spezzabile(QStringLiteral("[/.,-]"));
-    if (testo.contains(spezzabile))
-        testo.replace(dentroParola, QStringLiteral("\\1") + QChar(0x2060));
-    return testo;
+    QString out;
+    out.reserve(testo.size() + 8);
+    for (qsizetype i = 0; i < testo.size(); ++i) {
+        const char16_t c = testo.at(i).unicode();
+        out += QChar(c);
+        if (i + 1 == testo.size())
+            break;
+        const char16_t dopo = testo.at(i + 1).unicode();
+        const bool blank = dopo == u' ' || (dopo >= u'\t' && dopo <= u'\r');
+        if (((c == u'/' || c == u'-') && !blank) || ((c == u'.' || c == u',') && dopo >= u'0' && dopo <= u'9'))
+            out += QChar(0x2060);
+    }
+    return out;
 }
 
 QString cella(const QString &testo)
