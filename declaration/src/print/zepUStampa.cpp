@@ -100,8 +100,15 @@ QString proprieta(const char *classe, const char *nome)
         }
         return out;
     }();
-    stile(classe);
-    return dichiarazioni.value(QLatin1String(classe)).value(QLatin1String(nome));
+    // By the names' own addresses: the layout asks with the same literals.
+    thread_local QHash<std::pair<const char *, const char *>, QString> trovate;
+    const auto chiave = std::pair(classe, nome);
+    auto it = trovate.constFind(chiave);
+    if (it == trovate.cend()) {
+        stile(classe);
+        it = trovate.insert(chiave, dichiarazioni.value(QLatin1String(classe)).value(QLatin1String(nome)));
+    }
+    return *it;
 }
 
 // A length of the class ("6px", "10pt") as its number; `senza` without one.
@@ -121,6 +128,10 @@ QColor colore(const char *classe, const char *nome)
 // `f` in the class's family, size and weight.
 QFont carattere(const char *classe, QFont f)
 {
+    thread_local QHash<std::pair<const char *, QFont>, QFont> fatti;
+    const auto chiave = std::pair(classe, f);
+    if (const auto it = fatti.constFind(chiave); it != fatti.cend())
+        return *it;
     QString famiglia = proprieta(classe, "font-family");
     famiglia.remove(QLatin1Char('\'')).remove(QLatin1Char('"'));
     if (!famiglia.isEmpty())
@@ -129,6 +140,7 @@ QFont carattere(const char *classe, QFont f)
         f.setPointSizeF(punti);
     if (proprieta(classe, "font-weight") == QLatin1String("bold"))
         f.setBold(true);
+    fatti.insert(chiave, f);
     return f;
 }
 
