@@ -128,10 +128,6 @@ QColor colore(const char *classe, const char *nome)
 // `f` in the class's family, size and weight.
 QFont carattere(const char *classe, QFont f)
 {
-    thread_local QHash<std::pair<const char *, QFont>, QFont> fatti;
-    const auto chiave = std::pair(classe, f);
-    if (const auto it = fatti.constFind(chiave); it != fatti.cend())
-        return *it;
     QString famiglia = proprieta(classe, "font-family");
     famiglia.remove(QLatin1Char('\'')).remove(QLatin1Char('"'));
     if (!famiglia.isEmpty())
@@ -140,7 +136,6 @@ QFont carattere(const char *classe, QFont f)
         f.setPointSizeF(punti);
     if (proprieta(classe, "font-weight") == QLatin1String("bold"))
         f.setBold(true);
-    fatti.insert(chiave, f);
     return f;
 }
 
@@ -465,6 +460,17 @@ public:
         return *f.disposte.insert(larghezza, std::move(d));
     }
 
+    // `carattere`, built once a print for each class and font (the layout
+    // asks for it for each paragraph and heading row).
+    QFont Carattere(const char *classe, const QFont &f)
+    {
+        const auto chiave = std::pair(classe, f);
+        auto it = m_caratteri.constFind(chiave);
+        if (it == m_caratteri.cend())
+            it = m_caratteri.insert(chiave, carattere(classe, f));
+        return *it;
+    }
+
 private:
     struct Forma {
         // Laid out at the widest line and at no width yet.
@@ -487,6 +493,7 @@ private:
 
     const QPaintDevice &m_device;
     QHash<Chiave, Forma> m_forme;
+    QHash<std::pair<const char *, QFont>, QFont> m_caratteri;
 };
 
 // Lays a block's paragraphs and tables out one after the other, from the
@@ -720,7 +727,7 @@ Impaginato impagina(Forme &forme, const TZepStampaBlocco &b, qreal scala, const 
 {
     Impaginatore imp(forme, device, larghezza, base);
     const auto paragrafo = [&](const QString &testo, const char *classe, qreal sopra, qreal sotto, bool fisso) {
-        return imp.Paragrafo(testo, carattere(classe, base),
+        return imp.Paragrafo(testo, forme.Carattere(classe, base),
                              sopra < 0 ? lunghezza(classe, "margin-top", MargineParagrafo) : sopra,
                              sotto < 0 ? lunghezza(classe, "margin-bottom", MargineParagrafo) : sotto, fisso);
     };
@@ -729,7 +736,7 @@ Impaginato impagina(Forme &forme, const TZepStampaBlocco &b, qreal scala, const 
     if (!b.nota.isEmpty())
         paragrafo(spazi(b.nota), "nota", -1, -1, false);
     if (!b.campi.isEmpty()) {
-        const QFont etichetta = carattere("etichetta", base);
+        const QFont etichetta = forme.Carattere("etichetta", base);
         const QColor coloreEtichetta = colore("etichetta", "color");
         std::vector<std::vector<Impaginatore::Cella>> righe;
         for (int i = 0; i < b.campi.size(); i += 2) {
@@ -759,7 +766,7 @@ Impaginato impagina(Forme &forme, const TZepStampaBlocco &b, qreal scala, const 
         dimensione.setPointSizeF(QString::number((t.punti > 0 ? t.punti : PuntiTabella) * scala, 'f', 2).toDouble());
         std::vector<std::vector<Impaginatore::Cella>> righe;
         const auto riga = [&](const QStringList &celle, const char *classe) {
-            const QFont font = classe ? carattere(classe, dimensione) : dimensione;
+            const QFont font = classe ? forme.Carattere(classe, dimensione) : dimensione;
             const QColor sfondo = classe ? colore(classe, "background-color") : QColor();
             righe.emplace_back();
             for (int i = 0; i < celle.size(); ++i)
