@@ -79,15 +79,36 @@ QString stile(const char *classe)
 }
 
 // The value of the declaration `nome` of the class `classe` ("10pt" for
-// the "font-size" of "titolo-blocco"); empty without one.
+// the "font-size" of "titolo-blocco"); empty without one. The layout asks
+// for them thousands of times a print: each rule split into its
+// declarations once.
 QString proprieta(const char *classe, const char *nome)
 {
-    for (const QString &d : stile(classe).split(QLatin1Char(';'))) {
-        const qsizetype due = d.indexOf(QLatin1Char(':'));
-        if (due > 0 && QStringView(d).left(due).trimmed() == QLatin1String(nome))
-            return d.mid(due + 1).trimmed();
+    static const QHash<QString, QHash<QString, QString>> dichiarazioni = [] {
+        QHash<QString, QHash<QString, QString>> out;
+        const QHash<QString, QString> stili = leggiStili();
+        for (auto it = stili.cbegin(); it != stili.cend(); ++it) {
+            QHash<QString, QString> &regola = out[it.key()];
+            for (const QString &d : it.value().split(QLatin1Char(';'))) {
+                const qsizetype due = d.indexOf(QLatin1Char(':'));
+                if (due <= 0)
+                    continue;
+                const QString chiave = QStringView(d).left(due).trimmed().toString();
+                if (!regola.contains(chiave))
+                    regola.insert(chiave, d.mid(due + 1).trimmed());
+            }
+        }
+        return out;
+    }();
+    // By the names' own addresses: the layout asks with the same literals.
+    thread_local QHash<std::pair<const char *, const char *>, QString> trovate;
+    const auto chiave = std::pair(classe, nome);
+    auto it = trovate.constFind(chiave);
+    if (it == trovate.cend()) {
+        stile(classe);
+        it = trovate.insert(chiave, dichiarazioni.value(QLatin1String(classe)).value(QLatin1String(nome)));
     }
-    return QString();
+    return *it;
 }
 
 // A length of the class ("6px", "10pt") as its number; `senza` without one.
@@ -127,13 +148,24 @@ QString html(const QString &testo)
 // after the '/' or '-' inside a word ("TFS/TFR", a date) nor after the
 // points and comma of a figure ("1.888.887,00"), which the line breaker
 // would otherwise take as places to break.
-QString paroleIntere(QString testo)
+// (A loop rather than a regular expression: it runs on each cell of a
+// print. A blank is one of the six ASCII ones, as `\s` without Unicode
+// properties.)
+QString paroleIntere(const QString &testo)
 {
-    static const QRegularExpression dentroParola(QStringLiteral("([/-](?=\\S)|[.,](?=[0-9]))"));
-    static const QRegularExpression spezzabile(QStringLiteral("[/.,-]"));
-    if (testo.contains(spezzabile))
-        testo.replace(dentroParola, QStringLiteral("\\1") + QChar(0x2060));
-    return testo;
+    QString out;
+    out.reserve(testo.size() + 8);
+    for (qsizetype i = 0; i < testo.size(); ++i) {
+        const char16_t c = testo.at(i).unicode();
+        out += QChar(c);
+        if (i + 1 == testo.size())
+            break;
+        const char16_t dopo = testo.at(i + 1).unicode();
+        const bool blank = dopo == u' ' || (dopo >= u'\t' && dopo <= u'\r');
+        if (((c == u'/' || c == u'-') && !blank) || ((c == u'.' || c == u',') && dopo >= u'0' && dopo <= u'9'))
+            out += QChar(0x2060);
+    }
+    return out;
 }
 
 QString cella(const QString &testo)
@@ -279,7 +311,9 @@ std::vector<Taglio> tagli(const QTextDocument &doc)
 // backgrounds rectangles.
 struct Impaginato {
     struct Testo {
-        std::unique_ptr<QTextLayout> layout;
+        // Shared by every place the same text stands at the same width.
+        std::shared_ptr<const QTextLayout> layout;
+        QPointF posizione;
         QColor colore;
     };
     struct Riquadro {
@@ -349,12 +383,125 @@ QString spazi(const QString &testo)
     return out;
 }
 
+// The texts a print lays out, each once for each width it stands at: a
+// print repeats most of its texts (headings, column titles, labels, the
+// same figures), and a text laid out again comes out the same.
+class Forme {
+public:
+    explicit Forme(const QPaintDevice &device) : m_device(device) {}
+
+    struct Chiave {
+        QString testo;
+        QFont font;
+        Qt::Alignment allineamento;
+        // Keeps its blanks and never breaks its line.
+        bool fisso = false;
+        bool operator==(const Chiave &) const = default;
+    };
+    friend size_t qHash(const Chiave &k, size_t seed = 0)
+    {
+        return qHashMulti(seed, k.testo, k.font, int(k.allineamento), k.fisso);
+    }
+
+    // The text laid out in lines of a width: its height and the right end
+    // of its widest line.
+    struct Disposta {
+        std::shared_ptr<const QTextLayout> layout;
+        Fx altezza = 0;
+        Fx largo = 0;
+    };
+
+    // The text's narrowest and widest widths, laid out at the widest line.
+    std::pair<qreal, qreal> Misura(const Chiave &k)
+    {
+        Forma &f = m_forme[k];
+        if (!f.misurato) {
+            f.misurato = true;
+            f.misurata = nuovo(k);
+            f.misurata->beginLayout();
+            for (QTextLine line = f.misurata->createLine(); line.isValid(); line = f.misurata->createLine()) {
+                line.setLeadingIncluded(true);
+                line.setLineWidth(reale(FxMax));
+            }
+            f.misurata->endLayout();
+            f.minimo = f.misurata->minimumWidth();
+            f.massimo = f.misurata->maximumWidth();
+        }
+        return {f.minimo, f.massimo};
+    }
+
+    // Lays the text out in lines of `larghezza`. A line wider (a word
+    // longer than the line) keeps its width.
+    const Disposta &Linee(const Chiave &k, Fx larghezza)
+    {
+        Forma &f = m_forme[k];
+        auto it = f.disposte.find(larghezza);
+        if (it != f.disposte.end())
+            return *it;
+        // The layout measured goes on to its first width.
+        std::shared_ptr<QTextLayout> tl = f.misurata ? f.misurata : nuovo(k);
+        f.misurata = nullptr;
+        Disposta d;
+        tl->beginLayout();
+        Fx y = 0, fondo = 0;
+        for (QTextLine line = tl->createLine(); line.isValid(); line = tl->createLine()) {
+            line.setLeadingIncluded(true);
+            line.setLineWidth(reale(larghezza));
+            if (fx(line.naturalTextWidth()) > larghezza)
+                line.setLineWidth(std::max(line.naturalTextWidth(), reale(larghezza)));
+            line.setPosition(QPointF(0, reale(y)));
+            fondo = y + fx(line.height());
+            y += fx(qCeil(line.ascent() + line.descent() + line.leading()));
+            d.largo = std::max(d.largo, fx(line.x() + line.naturalTextWidth()));
+        }
+        tl->endLayout();
+        d.altezza = std::max(y, fondo);
+        d.layout = std::move(tl);
+        return *f.disposte.insert(larghezza, std::move(d));
+    }
+
+    // `carattere`, built once a print for each class and font (the layout
+    // asks for it for each paragraph and heading row).
+    QFont Carattere(const char *classe, const QFont &f)
+    {
+        const auto chiave = std::pair(classe, f);
+        auto it = m_caratteri.constFind(chiave);
+        if (it == m_caratteri.cend())
+            it = m_caratteri.insert(chiave, carattere(classe, f));
+        return *it;
+    }
+
+private:
+    struct Forma {
+        // Laid out at the widest line and at no width yet.
+        std::shared_ptr<QTextLayout> misurata;
+        bool misurato = false;
+        qreal minimo = 0;
+        qreal massimo = 0;
+        QHash<Fx, Disposta> disposte;
+    };
+
+    std::shared_ptr<QTextLayout> nuovo(const Chiave &k) const
+    {
+        auto tl = std::make_shared<QTextLayout>(k.testo, k.font, &m_device);
+        QTextOption opzioni(k.allineamento);
+        opzioni.setWrapMode(k.fisso ? QTextOption::ManualWrap : QTextOption::WordWrap);
+        tl->setTextOption(opzioni);
+        tl->setCacheEnabled(true);
+        return tl;
+    }
+
+    const QPaintDevice &m_device;
+    QHash<Chiave, Forma> m_forme;
+    QHash<std::pair<const char *, QFont>, QFont> m_caratteri;
+};
+
 // Lays a block's paragraphs and tables out one after the other, from the
 // top, at the page's width.
 class Impaginatore {
 public:
-    Impaginatore(const QPaintDevice &device, qreal larghezza, const QFont &base)
-        : m_device(device), m_scala(device.logicalDpiY() / 96.0), m_larghezza(fx(larghezza)), m_base(base)
+    Impaginatore(Forme &forme, const QPaintDevice &device, qreal larghezza, const QFont &base)
+        : m_forme(forme), m_scala(device.logicalDpiY() / 96.0), m_larghezza(fx(larghezza)), m_base(base)
     {
     }
 
@@ -375,13 +522,14 @@ public:
     {
         if (m_dopoParagrafo)
             m_y += fx(std::max(sopra, m_sottoPrecedente) * m_scala);
-        QTextLayout *tl = nuovo(testo, font, Qt::AlignLeft, fisso, Qt::black);
         const Fx inizio = m_y;
-        m_y += linee(*tl, m_larghezza);
-        tl->setPosition(QPointF(0, reale(inizio)));
+        const Forme::Disposta d = linee({testo, font, Qt::AlignLeft, fisso}, m_larghezza);
+        m_y += d.altezza;
+        const QTextLayout &tl = *d.layout;
+        m_out.testi.push_back({d.layout, QPointF(0, reale(inizio)), Qt::black});
         if (!testo.isEmpty())
-            for (int i = 0; i < tl->lineCount(); ++i)
-                m_out.tagli.push_back({reale(inizio) + tl->lineAt(i).y()});
+            for (int i = 0; i < tl.lineCount(); ++i)
+                m_out.tagli.push_back({reale(inizio) + tl.lineAt(i).y()});
         m_dopoParagrafo = true;
         m_sottoPrecedente = sotto;
         return reale(inizio);
@@ -402,8 +550,8 @@ public:
         const Fx b = arrotonda(fx(bordo * m_scala));
         const Fx pad = fx(spazio * m_scala);
         const Fx tabellaY = m_y;
-        // The table's layouts, by cell, laid out first at the widest line.
-        std::vector<QTextLayout *> celle(std::size_t(nr * nc));
+        // The table's texts, by cell, laid out first at the widest line.
+        std::vector<Forme::Chiave> celle(std::size_t(nr * nc));
         std::vector<Fx> minimi(nc, 1), massimi(nc, FxMax), larghezze(nc, 0);
         std::vector<qreal> percento(nc, 0);
         for (int r = 0; r < nr; ++r)
@@ -412,13 +560,12 @@ public:
                 const Cella &cella = c < int(righe[r].size()) ? righe[r][c] : vuota;
                 if (percento[c] == 0)
                     percento[c] = cella.percento;
-                QTextLayout *tl = nuovo(cella.testo, c < int(righe[r].size()) ? cella.font : m_base,
-                                        cella.destra ? Qt::AlignRight | Qt::AlignAbsolute : Qt::AlignLeft, false,
-                                        cella.colore);
-                celle[std::size_t(r * nc + c)] = tl;
-                misura(*tl);
-                minimi[c] = perEccesso(std::max(minimi[c], fx(tl->minimumWidth()) + 2 * pad));
-                const Fx massimo = fx(tl->maximumWidth());
+                Forme::Chiave &k = celle[std::size_t(r * nc + c)];
+                k = {cella.testo, c < int(righe[r].size()) ? cella.font : m_base,
+                     cella.destra ? Qt::AlignRight | Qt::AlignAbsolute : Qt::AlignLeft, false};
+                const auto [minimo, massimoReale] = m_forme.Misura(k);
+                minimi[c] = perEccesso(std::max(minimi[c], fx(minimo) + 2 * pad));
+                const Fx massimo = fx(massimoReale);
                 if (massimo > 0) {
                     const Fx m = perEccesso(massimi[c] == FxMax ? massimo + 2 * pad
                                                                 : std::max(massimi[c], massimo + 2 * pad));
@@ -493,12 +640,11 @@ public:
         for (int r = 0; r < nr; ++r) {
             riga[r] = r == 0 ? 2 * b : riga[r - 1] + altezze[r - 1] + 2 * b;
             for (int c = 0; c < nc; ++c) {
-                QTextLayout &tl = *celle[std::size_t(r * nc + c)];
-                const Fx w = larghezze[c] - 2 * pad;
-                const Fx h = linee(tl, w);
-                altezze[r] = std::max(altezze[r], arrotonda(h + 2 * pad));
-                tl.setPosition(QPointF(reale(colonna[c] + pad), reale(tabellaY + riga[r] + pad)));
-                const QRectF rect = tl.boundingRect().translated(tl.position());
+                const Forme::Disposta d = linee(celle[std::size_t(r * nc + c)], larghezze[c] - 2 * pad);
+                altezze[r] = std::max(altezze[r], arrotonda(d.altezza + 2 * pad));
+                const QPointF posizione(reale(colonna[c] + pad), reale(tabellaY + riga[r] + pad));
+                m_out.testi.push_back({d.layout, posizione, c < int(righe[r].size()) ? righe[r][c].colore : Qt::black});
+                const QRectF rect = d.layout->boundingRect().translated(posizione);
                 alto[r] = std::min(alto[r], rect.top());
                 basso[r] = std::max(basso[r], rect.bottom());
             }
@@ -557,52 +703,14 @@ public:
     }
 
 private:
-    QTextLayout *nuovo(const QString &testo, const QFont &font, Qt::Alignment allineamento, bool fisso,
-                       const QColor &colore)
+    Forme::Disposta linee(const Forme::Chiave &k, Fx larghezza)
     {
-        auto tl = std::make_unique<QTextLayout>(testo, font, &m_device);
-        QTextOption opzioni(allineamento);
-        opzioni.setWrapMode(fisso ? QTextOption::ManualWrap : QTextOption::WordWrap);
-        tl->setTextOption(opzioni);
-        tl->setCacheEnabled(true);
-        QTextLayout *out = tl.get();
-        m_out.testi.push_back({std::move(tl), colore});
-        return out;
+        Forme::Disposta d = m_forme.Linee(k, larghezza);
+        m_largo = std::max(m_largo, d.largo);
+        return d;
     }
 
-    // Lays the text out at the widest line, for its narrowest and widest
-    // widths.
-    static void misura(QTextLayout &tl)
-    {
-        tl.beginLayout();
-        for (QTextLine line = tl.createLine(); line.isValid(); line = tl.createLine()) {
-            line.setLeadingIncluded(true);
-            line.setLineWidth(reale(FxMax));
-        }
-        tl.endLayout();
-    }
-
-    // Lays the text out in lines of `larghezza`; its height. A line wider
-    // (a word longer than the line) keeps its width.
-    Fx linee(QTextLayout &tl, Fx larghezza)
-    {
-        tl.beginLayout();
-        Fx y = 0, fondo = 0;
-        for (QTextLine line = tl.createLine(); line.isValid(); line = tl.createLine()) {
-            line.setLeadingIncluded(true);
-            line.setLineWidth(reale(larghezza));
-            if (fx(line.naturalTextWidth()) > larghezza)
-                line.setLineWidth(std::max(line.naturalTextWidth(), reale(larghezza)));
-            line.setPosition(QPointF(0, reale(y)));
-            fondo = y + fx(line.height());
-            y += fx(qCeil(line.ascent() + line.descent() + line.leading()));
-            m_largo = std::max(m_largo, fx(line.x() + line.naturalTextWidth()));
-        }
-        tl.endLayout();
-        return std::max(y, fondo);
-    }
-
-    const QPaintDevice &m_device;
+    Forme &m_forme;
     const qreal m_scala;
     const Fx m_larghezza;
     const QFont m_base;
@@ -614,12 +722,12 @@ private:
 };
 
 // The block laid out as its HTML would be (see `blocco`).
-Impaginato impagina(const TZepStampaBlocco &b, qreal scala, const QPaintDevice &device, qreal larghezza,
+Impaginato impagina(Forme &forme, const TZepStampaBlocco &b, qreal scala, const QPaintDevice &device, qreal larghezza,
                     const QFont &base)
 {
-    Impaginatore imp(device, larghezza, base);
+    Impaginatore imp(forme, device, larghezza, base);
     const auto paragrafo = [&](const QString &testo, const char *classe, qreal sopra, qreal sotto, bool fisso) {
-        return imp.Paragrafo(testo, carattere(classe, base),
+        return imp.Paragrafo(testo, forme.Carattere(classe, base),
                              sopra < 0 ? lunghezza(classe, "margin-top", MargineParagrafo) : sopra,
                              sotto < 0 ? lunghezza(classe, "margin-bottom", MargineParagrafo) : sotto, fisso);
     };
@@ -628,7 +736,7 @@ Impaginato impagina(const TZepStampaBlocco &b, qreal scala, const QPaintDevice &
     if (!b.nota.isEmpty())
         paragrafo(spazi(b.nota), "nota", -1, -1, false);
     if (!b.campi.isEmpty()) {
-        const QFont etichetta = carattere("etichetta", base);
+        const QFont etichetta = forme.Carattere("etichetta", base);
         const QColor coloreEtichetta = colore("etichetta", "color");
         std::vector<std::vector<Impaginatore::Cella>> righe;
         for (int i = 0; i < b.campi.size(); i += 2) {
@@ -658,7 +766,7 @@ Impaginato impagina(const TZepStampaBlocco &b, qreal scala, const QPaintDevice &
         dimensione.setPointSizeF(QString::number((t.punti > 0 ? t.punti : PuntiTabella) * scala, 'f', 2).toDouble());
         std::vector<std::vector<Impaginatore::Cella>> righe;
         const auto riga = [&](const QStringList &celle, const char *classe) {
-            const QFont font = classe ? carattere(classe, dimensione) : dimensione;
+            const QFont font = classe ? forme.Carattere(classe, dimensione) : dimensione;
             const QColor sfondo = classe ? colore(classe, "background-color") : QColor();
             righe.emplace_back();
             for (int i = 0; i < celle.size(); ++i)
@@ -751,7 +859,7 @@ void dipingi(QPainter &p, const Impaginato &b, const QRectF &dentro)
     riempi();
     QColor penna;
     for (const Impaginato::Testo &t : b.testi) {
-        const QPointF pos = t.layout->position();
+        const QPointF pos = t.posizione;
         for (int i = 0; i < t.layout->lineCount(); ++i) {
             const QTextLine line = t.layout->lineAt(i);
             const qreal alto = pos.y() + line.y();
@@ -789,6 +897,7 @@ int TZepStampaRender::Disegna(const TZepStampa &stampa, QPagedPaintDevice &devic
     // The blocks laid out at the page's width, then placed on the pages.
     std::vector<Disposto> documenti;
     std::vector<Posto> posti;
+    Forme forme(device);
     int pag = 0;
     qreal y = 0;
     QFont base = testa;
@@ -799,7 +908,7 @@ int TZepStampaRender::Disegna(const TZepStampa &stampa, QPagedPaintDevice &devic
         TZepStampaBlocco t;
         t.titolo = TZepStampaBlocco::Segue(titolo);
         Disposto s;
-        s.blocco = impagina(t, 1, device, corpo.width(), base);
+        s.blocco = impagina(forme, t, 1, device, corpo.width(), base);
         const qreal alto = s.blocco.altezza + mm;
         posti.push_back({int(documenti.size()), pag, y, 0, alto});
         documenti.push_back(std::move(s));
@@ -823,7 +932,7 @@ int TZepStampaRender::Disegna(const TZepStampa &stampa, QPagedPaintDevice &devic
         // than the page, it is set smaller still.
         Disposto d;
         for (qreal scala = 1;; scala *= 0.9) {
-            d.blocco = impagina(b, scala, device, corpo.width(), base);
+            d.blocco = impagina(forme, b, scala, device, corpo.width(), base);
             if (d.blocco.larghezza <= corpo.width() + mm)
                 break;
             if (scala * 0.9 < ScalaMinima) {
