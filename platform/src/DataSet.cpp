@@ -212,17 +212,19 @@ struct DataSet::Impl {
     // searched by bookmark), then kept up to date.
     mutable QHash<quint64, Record *> byId;
     mutable bool byIdMade = false;
-    // The texts of one text field held by any record, for a search on it
-    // to tell at once that no record has a text (an import asks whether
-    // each person is already among the thousand rows it made). Made at
-    // such a search of a large dataset; a posted record adds its text;
-    // records removed leave theirs (only "none has it" is ever concluded);
-    // anything else that changes values drops it.
+    // The texts of a field held by any record (blanks at either end
+    // aside), each with the records that held it, for a search on it to
+    // tell at once that no record has a text and which records may (an
+    // import asks for each person's rows among the thousands it made). Made
+    // at such a search of a large dataset, one a field searched; a posted
+    // record adds its text; records removed or changed leave theirs (only
+    // "none of the others has it" is ever concluded); anything else that
+    // changes values drops them.
     struct TextIndex {
         int field = -1;
-        QSet<QString> texts;
+        QHash<QString, QList<quint64>> texts;
     };
-    mutable std::optional<TextIndex> textIndex;
+    mutable std::vector<TextIndex> textIndexes;
     static constexpr std::size_t TextIndexFrom = 64; // records
     int cur = -1;
     quint64 nextId = 1;
@@ -382,20 +384,39 @@ struct DataSet::Impl {
         q->m_modified = false;
     }
 
-    void dropTextIndex() { textIndex.reset(); }
-    // A record's values as they now are, for the texts' index.
+    void dropTextIndex() { textIndexes.clear(); }
+    // A record's values as they now are, for the texts' indexes.
     void noteValues(const Record *r)
     {
-        if (textIndex)
-            addText(*textIndex, r->values.at(textIndex->field));
+        for (TextIndex &index : textIndexes)
+            addText(index, r->values.at(index.field), r->id);
     }
     // As the search compares it: the text held, or the value as text.
-    static void addText(TextIndex &index, const Value &v)
+    static void addText(TextIndex &index, const Value &v, quint64 id)
     {
-        if (const QString *text = v.textIf())
-            index.texts.insert(*text);
+        QString text;
+        if (const QString *held = v.textIf())
+            text = held->trimmed();
         else if (!v.isEmpty())
-            index.texts.insert(v.toString());
+            text = v.toString().trimmed();
+        else
+            return;
+        QList<quint64> &ids = index.texts[text];
+        if (ids.isEmpty() || ids.constLast() != id)
+            ids.append(id);
+    }
+    // The index of the field's texts, made at its first use.
+    const TextIndex &textIndexOf(int field) const
+    {
+        for (const TextIndex &index : textIndexes)
+            if (index.field == field)
+                return index;
+        TextIndex made;
+        made.field = field;
+        made.texts.reserve(qsizetype(records.size()));
+        for (const auto &r : records)
+            addText(made, r->values.at(field), r->id);
+        return textIndexes.emplace_back(std::move(made));
     }
     // Whether some record may hold the text in the field: false only when
     // none does.
@@ -403,15 +424,7 @@ struct DataSet::Impl {
     {
         if (records.size() < TextIndexFrom)
             return true;
-        if (!textIndex || textIndex->field != field) {
-            TextIndex made;
-            made.field = field;
-            made.texts.reserve(qsizetype(records.size()));
-            for (const auto &r : records)
-                addText(made, r->values.at(field));
-            textIndex = std::move(made);
-        }
-        return textIndex->texts.contains(text);
+        return textIndexOf(field).texts.contains(text.trimmed());
     }
 
     void clearRecords()
@@ -1882,6 +1895,38 @@ void DataSet::removeObserver(int id)
 
 // ---------------------------------------------------------------------------
 // Rows for grids
+
+QList<Bookmark> DataSet::rowsMayHold(const QList<std::pair<int, QString>> &keys) const
+{
+    for (const auto &[field, text] : keys)
+        if (field < 0 || field >= fieldCount())
+            d->fail(QStringLiteral("Indice di campo fuori intervallo: %1").arg(field));
+    // Only the natural order of records at rest is known without a visit
+    // of every visible one; an empty text is held by records without a value.
+    const bool indexed = isActive() && m_state == DataSetState::Browse && !m_filtered && d->indexFields.isEmpty()
+                         && d->records.size() >= Impl::TextIndexFrom
+                         && std::none_of(keys.begin(), keys.end(),
+                                         [](const auto &key) { return key.second.trimmed().isEmpty(); });
+    if (!indexed)
+        return rowBookmarks();
+    std::vector<const Record *> found;
+    for (const auto &[field, text] : keys) {
+        const Impl::TextIndex &index = d->textIndexOf(field);
+        const auto ids = index.texts.constFind(text.trimmed());
+        if (ids == index.texts.cend())
+            continue;
+        for (quint64 id : *ids)
+            if (const Record *r = d->findById(id); r && !r->deleted)
+                found.push_back(r);
+    }
+    std::sort(found.begin(), found.end(), [](const Record *a, const Record *b) { return a->pos < b->pos; });
+    found.erase(std::unique(found.begin(), found.end()), found.end());
+    QList<Bookmark> out;
+    out.reserve(qsizetype(found.size()));
+    for (const Record *r : found)
+        out.append(Bookmark{r->id});
+    return out;
+}
 
 QList<Bookmark> DataSet::rowBookmarks() const
 {

@@ -384,6 +384,13 @@ public:
     // place; the record being edited or inserted shows its edit values.
     QList<Bookmark> rowBookmarks() const;
     int currentRow() const; // index in rowBookmarks(); -1 when none
+    // The visible rows that may hold one of the texts, each in its field
+    // (a field's index; a value compared as text, blanks at either end
+    // aside): every row that does and perhaps others, in rowBookmarks()
+    // order. Without visiting the rows on a large dataset at rest, in its
+    // natural order and unfiltered (an import asks for each person's rows
+    // among those it made); otherwise every visible row.
+    QList<Bookmark> rowsMayHold(const QList<std::pair<int, QString>> &keys) const;
     // Null for a bookmark that is gone. Calculated fields are included.
     Value rowValue(const Bookmark &row, int field) const;
     // Field::displayText() of that record.

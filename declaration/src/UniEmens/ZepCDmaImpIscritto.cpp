@@ -172,6 +172,16 @@ QStringList TZepDmaImpIscritto::Codici(const QString &codicePresente) const
     return codici;
 }
 
+QList<platform::Bookmark> TZepDmaImpIscritto::RigheDeiCodici(const DataSet &ds, const QString &sezione,
+                                                             const QStringList &codici)
+{
+    const int iCf = ds.fieldByName(TDmaUtil::CampoSezione(sezione, Codfis)).index();
+    QList<std::pair<int, QString>> chiavi;
+    for (const QString &codice : codici)
+        chiavi.append({iCf, codice});
+    return ds.rowsMayHold(chiavi);
+}
+
 bool TZepDmaImpIscritto::DellaPersona(const DataSet &ds, const QString &sezione, const platform::Bookmark &riga,
                                       const QStringList &codici, Value &lavoro) const
 {
@@ -196,7 +206,7 @@ TZepDmaImpIscritto::TLavori TZepDmaImpIscritto::Lavori(const QString &codicePres
     for (const auto &[ds, sezione] : sezioni) {
         if (!ds->isActive())
             continue;
-        for (const platform::Bookmark &riga : ds->rowBookmarks()) {
+        for (const platform::Bookmark &riga : RigheDeiCodici(*ds, sezione, codici)) {
             Value lavoro;
             if (!DellaPersona(*ds, sezione, riga, codici, lavoro))
                 continue;
@@ -222,7 +232,7 @@ QList<DataSet *> TZepDmaImpIscritto::CancellaPersona(const QString &codicePresen
         QList<platform::Bookmark> righe;
         QList<int> ordini;
         const platform::Field *ordine = ds.findField(TZepDma::CampoOrdine);
-        for (const platform::Bookmark &riga : ds.rowBookmarks()) {
+        for (const platform::Bookmark &riga : RigheDeiCodici(ds, sezione, codici)) {
             Value lavoro;
             if (DellaPersona(ds, sezione, riga, codici, lavoro)
                 && (lavoro.isEmpty() || compenso.isEmpty() || lavoro.toInt() == compenso.toInt()
@@ -290,7 +300,8 @@ QList<DataSet *> TZepDmaImpIscritto::CancellaLavoroAltrui(const QString &codiceP
         const platform::Field *fOrdine = ds.findField(TZepDma::CampoOrdine);
         QList<platform::Bookmark> righe;
         QList<platform::ValueList> versati;
-        for (const platform::Bookmark &riga : ds.rowBookmarks()) {
+        const QString chiave = TwunFiscImpMultiSelect::ChiaveNumerica(*fCompenso, compenso);
+        for (const platform::Bookmark &riga : ds.rowsMayHold({{fCompenso->index(), chiave}})) {
             const Value lavoro = ds.rowValue(riga, fCompenso->index());
             const QString cf = ds.rowValue(riga, iCf).toString();
             if (lavoro.isEmpty() || lavoro.toInt() != compenso.toInt() || ds.rowValue(riga, iMese).toString() != mese
@@ -318,7 +329,7 @@ QList<DataSet *> TZepDmaImpIscritto::CancellaLavoroAltrui(const QString &codiceP
             return false;
         const int iCf = ds.fieldByName(TDmaUtil::CampoSezione(sezione, Codfis)).index();
         const int iMese = ds.fieldByName(TDmaUtil::CampoSezione(sezione, AMese)).index();
-        for (const platform::Bookmark &riga : ds.rowBookmarks())
+        for (const platform::Bookmark &riga : ds.rowsMayHold({{iCf, cf}}))
             if (ds.rowValue(riga, iCf).toString() == cf && ds.rowValue(riga, iMese).toString() == mese)
                 return true;
         return false;

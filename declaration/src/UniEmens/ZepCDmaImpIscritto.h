@@ -92,6 +92,10 @@ private:
     bool Rilevante();
     // The codes the person's rows of the month may stand under.
     QStringList Codici(const QString &codicePresente) const;
+    // The section's rows that may stand under one of `codici`
+    // (DataSet::rowsMayHold): DellaPersona looks at these only.
+    static QList<platform::Bookmark> RigheDeiCodici(const platform::DataSet &ds, const QString &sezione,
+                                                    const QStringList &codici);
     // Whether a section row (of `riga`) stands under one of `codici` in the
     // month; `lavoro`: its compensation (null for none).
     bool DellaPersona(const platform::DataSet &ds, const QString &sezione, const platform::Bookmark &riga,

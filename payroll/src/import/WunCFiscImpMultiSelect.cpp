@@ -666,6 +666,18 @@ void TwunFiscImpMultiSelect::SegnaPersona(DataSet &dataSet) const
         campo->setValue(CompensoPaghe());
 }
 
+QString TwunFiscImpMultiSelect::ChiaveNumerica(const platform::Field &campo, const Value &valore)
+{
+    // A row holds the number as the field's text; a field not holding
+    // whole numbers gives no key, which looks at every row.
+    switch (campo.dataType()) {
+    case platform::FieldType::Integer:
+    case platform::FieldType::SmallInt:
+    case platform::FieldType::Word: return QString::number(valore.toInt());
+    default: return QString();
+    }
+}
+
 QList<Bookmark> TwunFiscImpMultiSelect::RigheDelCompenso(const DataSet &dataSet, const QString &campoCodice,
                                                          const QString &campoPeriodo, const Value &periodo,
                                                          const QString &codiceFiscale) const
@@ -697,7 +709,12 @@ QList<Bookmark> TwunFiscImpMultiSelect::RighePersona(const DataSet &dataSet, con
     const Value persona = PersonaPaghe();
     const QString codice = codiceFiscale.trimmed();
     const QString mese = periodo.toString();
-    for (const Bookmark &riga : dataSet.rowBookmarks()) {
+    // Only the rows under the code or marked as the person are looked at:
+    // the run's cost a person must not grow with the rows it made.
+    QList<std::pair<int, QString>> chiavi{{iCodice, codice}};
+    if (fPersona && !persona.isEmpty())
+        chiavi.append({fPersona->index(), ChiaveNumerica(*fPersona, persona)});
+    for (const Bookmark &riga : dataSet.rowsMayHold(chiavi)) {
         if (dataSet.rowValue(riga, iPeriodo).toString() != mese)
             continue;
         const Value diChi = fPersona ? dataSet.rowValue(riga, fPersona->index()) : Value::null();
@@ -720,7 +737,7 @@ QList<Bookmark> TwunFiscImpMultiSelect::RigheDelLavoroAltrui(const DataSet &data
         return righe;
     const int iPeriodo = dataSet.fieldByName(campoPeriodo).index();
     const QString mese = periodo.toString();
-    for (const Bookmark &riga : dataSet.rowBookmarks()) {
+    for (const Bookmark &riga : dataSet.rowsMayHold({{fCompenso->index(), ChiaveNumerica(*fCompenso, compenso)}})) {
         const Value lavoro = dataSet.rowValue(riga, fCompenso->index());
         if (lavoro.isEmpty() || lavoro.toInt() != compenso.toInt()
             || dataSet.rowValue(riga, iPeriodo).toString() != mese)

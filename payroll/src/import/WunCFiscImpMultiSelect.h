@@ -253,6 +253,9 @@ public:
     // Deletes every row of the dataset whose key fields ("F1;F2") hold the
     // values; answers how many.
     static int CancellaRighe(platform::DataSet &dataSet, const QString &campi, const platform::ValueList &valori);
+    // The key under which the rows of `campo` holding the whole number
+    // `valore` are found (DataSet::rowsMayHold).
+    static QString ChiaveNumerica(const platform::Field &campo, const platform::Value &valore);
     // The rows of `dataSet` whose `campoPeriodo` holds `periodo` that are the
     // candidate's person's, whatever the job: those marked as its payroll
     // person, and those under `codiceFiscale` marked as no other payroll

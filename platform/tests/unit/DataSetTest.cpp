@@ -549,7 +549,9 @@ TEST_F(DataSetLocate, SeveralFieldsWithConvertedKeys)
 }
 
 // A large dataset answers "no such text" from an index of its texts: after
-// every kind of change a search agrees with reading the records one by one.
+// every kind of change a search agrees with reading the records one by one,
+// and the rows that may hold a text hold every row that does, in order,
+// without the rows that do not (but those that once did).
 TEST(DataSetLocateLarge, SearchesAgreeWithTheRecordsAfterEveryChange)
 {
     DataSet ds;
@@ -557,12 +559,25 @@ TEST(DataSetLocateLarge, SearchesAgreeWithTheRecordsAfterEveryChange)
     for (int i = 0; i < 100; ++i)
         addPerson(ds, i, QStringLiteral("P%1").arg(i));
     ds.mergeChangeLog();
-    const auto agrees = [&ds](const char *step) {
+    const int iName = ds.fieldByName("NAME").index();
+    const auto agrees = [&](const char *step) {
         QSet<QString> held;
         for (ds.first(); !ds.eof(); ds.next())
             held.insert(ds.fieldByName("NAME").asString());
-        for (const QString name : {"P5", "P50", "P99", "NEW", "RENAMED", "WRITTEN", "X"})
+        const QList<Bookmark> rows = ds.rowBookmarks();
+        for (const QString name : {"P5", "P50", "P99", "NEW", "RENAMED", "WRITTEN", "X"}) {
             EXPECT_EQ(ds.locate("NAME", Value(name)), held.contains(name)) << step << " " << name.toStdString();
+            QList<Bookmark> holding;
+            for (const Bookmark &row : rows)
+                if (ds.rowValue(row, iName).toString() == name)
+                    holding << row;
+            QList<Bookmark> found;
+            for (const Bookmark &row : ds.rowsMayHold({{iName, name + QLatin1Char(' ')}}))
+                if (ds.rowValue(row, iName).toString() == name)
+                    found << row;
+            EXPECT_EQ(found, holding) << step << " " << name.toStdString();
+            EXPECT_LE(ds.rowsMayHold({{iName, name}}).size(), 2) << step << " " << name.toStdString();
+        }
     };
     agrees("loaded");
     const DataSet::Savepoint before = ds.savepoint();
