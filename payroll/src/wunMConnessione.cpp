@@ -7,6 +7,7 @@
 #include "Services.h"
 #include "SqlQuery.h"
 #include "TovCReport.h"
+#include "TovUCdsUtil.h"
 #include "UqMessages.h"
 #include "UqTransaction.h"
 #include "tovCQueryText.h"
@@ -77,11 +78,17 @@ void TdmwunConnessione::DataModuleCreate()
     m_catalogoVerificato = false;
     TTovQueryText &catalogue = TovQueryText();
     const QString source = SorgenteCatalogo();
-    if (!source.isEmpty() && QFileInfo::exists(source))
+    const QString compiled = TWunUtil::CercaPercorso(TWunUtil::CartellaEtc() + QStringLiteral("wun_QueryText.cds"));
+    const bool compiledExists = QFileInfo::exists(compiled);
+    // Compiling reads the whole source, then rewrites the catalogue that
+    // stands beside it. With none there to rewrite and the etc folder's
+    // loaded next, what it read would be replaced unseen: a start in the
+    // build tree does not read the source for nothing.
+    if (!source.isEmpty() && QFileInfo::exists(source)
+        && (!compiledExists || QFileInfo::exists(TTovCds::ChangeFileExt(source, QStringLiteral(".cds")))))
         catalogue.CompileQueries(source);
     catalogue.SetCheckCertificate(true);
-    const QString compiled = TWunUtil::CercaPercorso(TWunUtil::CartellaEtc() + QStringLiteral("wun_QueryText.cds"));
-    if (QFileInfo::exists(compiled))
+    if (compiledExists)
         catalogue.LoadQueries(compiled);
 }
 

@@ -109,6 +109,25 @@ TEST_F(WunConnessione, OnADevelopersMachineTheSourceIsCompiledAtCreation)
     EXPECT_TRUE(TovQueryText().locate("Query", Value("VER_" + program)));
 }
 
+TEST_F(WunConnessione, WithNoCatalogueBesideItTheSourceIsNotReadAtCreation)
+{
+    TempInstallation inst;
+    // What the source would give is replaced by the etc folder's catalogue:
+    // a source that is not even XML must not stop the start.
+    const QString source = inst.root() + "/wun_QueryText.xml";
+    QFile broken(source);
+    ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
+    broken.write("not a catalogue");
+    broken.close();
+    TdmwunConnessione::SetSorgenteCatalogo(source);
+    TovQueryText().close();
+
+    TdmwunConnessione conn;
+    conn.DataModuleCreate();
+    EXPECT_TRUE(TovQueryText().GetSQL("QRY_SED", "EXECUTE").contains("TSED_SEDI"));
+    EXPECT_FALSE(QFileInfo::exists(inst.root() + "/wun_QueryText.unxc"));
+}
+
 TEST_F(WunConnessione, TheParametersModuleNeedsTheConnectionModuleFirst)
 {
     TempInstallation inst;
