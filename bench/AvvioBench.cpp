@@ -8,10 +8,12 @@
 // The floor is a process of its own started the same way,
 // bench_AvvioPavimento ARCHIVE (bench/pavimento/AvvioPavimento.cpp, linked
 // only with Qt Widgets and the SQL layer): a QApplication, a bare
-// QMainWindow shown and the same archive opened through the SQL layer, then
-// the same kind of line. Both sides are whole processes: the time runs from
-// the process started to its line.
-// Floor: a bare window shown on the same archive, opened and closed cleanly; no program starts on it for less.
+// QMainWindow with one line of text (the font database loaded, as for any
+// window that shows a caption) shown and the same archive opened through
+// the SQL layer, then the same kind of line; BM_Avvio_FinestraSenzaTesto
+// the same window without text. Both sides are whole processes: the time
+// runs from the process started to its line.
+// Floor: a window with one line of text shown on the same archive, opened and closed cleanly; no start costs less.
 //
 // Counters: "rss_mb" the peak resident memory of the started process up to
 // its line (VmHWM), "cpu_ms" its user and system time up to then.
@@ -166,8 +168,18 @@ void Argomenti(benchmark::internal::Benchmark *b)
     b->ArgName("programma")->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->Iterations(3)->UseManualTime();
 }
 
+// The floor's window without its line of text, for comparison: no font
+// loaded, less than any window with a caption can do.
+void BM_Avvio_FinestraSenzaTesto(benchmark::State &state)
+{
+    const Programma p = programma(int(state.range(0)));
+    Avvii(state, QCoreApplication::applicationDirPath() + QStringLiteral("/bench_AvvioPavimento"),
+          {p.archivio, QStringLiteral("--senza-testo")}, RigaPavimento);
+}
+
 BENCHMARK(BM_Avvio)->Apply(Argomenti);
 BENCHMARK(BM_Avvio_Pavimento)->Apply(Argomenti);
+BENCHMARK(BM_Avvio_FinestraSenzaTesto)->Apply(Argomenti);
 
 } // namespace
 
