@@ -6,8 +6,9 @@
 //
 //   Load              loading the whole table of a month (StoreLoad), and a
 //                     bare select of the client library's own API (RawFirebird.h) reading the same value rows, what a
-//                     load needs of them (row number, registry id, field name, the four value columns), from a table
-//                     that holds just those rows, without index (FloorSelect)
+//                     load needs of them (row number, registry id, field name, the four value columns), from the
+//                     value table by the period's and the table's ids, through the index the store's load uses,
+//                     without the registry rows the store reads beside them (FloorSelect)
 //   SaveOneEdited     saving after editing one field of one record of the
 //                     10,000 (StoreSaveOneEdited), and the same in a table of
 //                     10 records (StoreSaveOneEditedSmall), with the bytes
@@ -19,7 +20,7 @@
 //                     per execution, into an empty table of the value
 //                     table's columns, primary key and index, in one
 //                     transaction (FloorInsert)
-// Floor (load): the rows a load needs by a bare client-API select; no reader gets them for less.
+// Floor (load): the value rows a load needs by a bare client-API select of the same table and index; none costs less.
 // Floor (save): the same value rows, key and index by one prepared insert; no save stores them for less.
 //
 // Every measure is timed by hand; at the end the program prints the median
@@ -204,6 +205,8 @@ struct BenchArchive {
     int nextMonth = 1; // months used by SaveNew, one per run
     int edits = 0;     // edits of SaveOneEdited, so that every one changes a value
     std::unique_ptr<rawfb::Raw> raw;
+    QString periodAndTable; // the load's WHERE: December's ids
+
     // December's value rows as the engine's messages, for the insert floor,
     // and the layout of those messages.
     std::vector<QByteArray> valueRows;
@@ -248,9 +251,6 @@ struct BenchArchive {
             store.SavePeriod(ds, Table, 2023, 11);
         }
 
-        // The floors' tables: December's value rows, once for reading and
-        // in memory for the inserts.
-        db->execute(QStringLiteral("CREATE TABLE TBEN_LETTURA ") + ValueColumns);
         // The insert floor's table has the value table's primary key and
         // index: each value row inserted costs their entries there too.
         db->execute(QStringLiteral("CREATE TABLE TBEN_SCRITTURA ") + ValueColumns.chopped(1)
@@ -259,9 +259,12 @@ struct BenchArchive {
         const QString december = QStringLiteral(
             "FROM TFIS_DATIFISCALI fis JOIN TCRF_CROFISCALE crf ON crf.ICRFID = fis.ICRFID "
             "WHERE crf.ICRFANNO = 2023 AND crf.ICRFMESE = 12");
-        db->execute(QStringLiteral("INSERT INTO TBEN_LETTURA SELECT fis.")
-                    + QString(ValueList9).replace(QStringLiteral(", "), QStringLiteral(", fis.")) + QLatin1Char(' ')
-                    + december);
+        // The load's floor reads December's value rows where the store
+        // does: the value table, by its period and table ids.
+        periodAndTable = QStringLiteral("ICRFID = %1 AND ICDSID = %2")
+                             .arg(count(QStringLiteral("SELECT ICRFID FROM TCRF_CROFISCALE "
+                                                       "WHERE ICRFANNO = 2023 AND ICRFMESE = 12")))
+                             .arg(count(QStringLiteral("SELECT FIRST 1 fis.ICDSID ") + december));
         raw = std::make_unique<rawfb::Raw>(s.database);
         Firebird::ITransaction *t = raw->start();
         rawfb::Raw::Statement st =
@@ -317,7 +320,8 @@ void BM_Load(benchmark::State &state)
         Firebird::ITransaction *t = a.raw->start();
         rawfb::Raw::Statement st =
             a.raw->prepare(t, QStringLiteral("SELECT IFISRIGO, IAFIID, SFISFIELDNAME, SFISVALUE, IFISVALUE, FFISVALUE, "
-                                             "DFISVALUE FROM TBEN_LETTURA"));
+                                             "DFISVALUE FROM TFIS_DATIFISCALI WHERE ")
+                                  + a.periodAndTable);
         rows = a.raw->select(t, st, [](const char *row) { benchmark::DoNotOptimize(row); });
         a.raw->free(st);
         a.raw->commit(t);
