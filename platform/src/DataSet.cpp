@@ -585,6 +585,24 @@ struct DataSet::Impl {
         for (auto &r : records)
             if (!r->deleted && passes(r->values))
                 v.push_back(r.get());
+        showView(std::move(v), keep);
+    }
+
+    // The view of the records among `rows` that pass (see setFilteredAmong).
+    void rebuildViewAmong(const QList<Bookmark> &rows)
+    {
+        std::vector<Record *> v;
+        v.reserve(std::size_t(rows.size()));
+        for (const Bookmark &row : rows)
+            if (Record *r = findById(row.id); r && !r->deleted && passes(r->values))
+                v.push_back(r);
+        std::sort(v.begin(), v.end());
+        v.erase(std::unique(v.begin(), v.end()), v.end());
+        showView(std::move(v), nullptr);
+    }
+
+    void showView(std::vector<Record *> v, const Record *keep)
+    {
         // A view already in order (a load without an index) is not sorted
         // again.
         const auto before = [this](const Record *a, const Record *b) { return less(a, b); };
@@ -1445,6 +1463,26 @@ void DataSet::setFilter(const QString &expression)
         d->notify(DataChange::Reset);
         first();
     }
+}
+
+void DataSet::setFilteredAmong(const QList<Bookmark> &rows)
+{
+    if (m_filtered || !isActive()) {
+        setFiltered(true);
+        return;
+    }
+    checkBrowseMode();
+    m_filtered = true;
+    try {
+        d->rebuildViewAmong(rows);
+    } catch (...) {
+        // A record filter that throws: back to the previous state.
+        m_filtered = false;
+        d->rebuildView(nullptr);
+        throw;
+    }
+    d->notify(DataChange::Reset);
+    first();
 }
 
 void DataSet::setFiltered(bool filtered)

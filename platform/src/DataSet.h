@@ -274,6 +274,12 @@ public:
     void setFilter(const QString &expression);
     bool filtered() const { return m_filtered; }
     void setFiltered(bool filtered);
+    // setFiltered(true) where the caller knows that every record the filter
+    // lets through is among `rows` (as rowsMayHold gives them, taken
+    // unfiltered): the view is made of those records alone, not of a visit
+    // of every record. Views made later (another order, the filter set
+    // again) visit every record, as setFiltered does.
+    void setFilteredAmong(const QList<Bookmark> &rows);
 
     // ---- bookmarks ----
     // The current record (an invalid bookmark when empty or inserting).

@@ -298,6 +298,10 @@ bool TZepDmaImpContesto::FiltraPersona(DataSet &dataSet, const QString &sezione)
     const platform::Field *campo = dataSet.findField(TwunFiscImpMultiSelect::CampoCompenso);
     const int campoCompenso = campo ? campo->index() : -1;
     const Value compenso = Candidato(QStringLiteral("IACOMID"));
+    // The person's rows through the section's index of texts, taken before
+    // the filter: the view is not made by a visit of every row of a section
+    // that holds every person imported so far.
+    const QList<platform::Bookmark> righe = dataSet.rowsMayHold({{campoCf, cf}});
     dataSet.events().onFilterRecord = [=](DataSet &d) {
         if (d.field(campoCf)->asString() != cf || d.field(campoMese)->asString() != mese)
             return false;
@@ -306,7 +310,7 @@ bool TZepDmaImpContesto::FiltraPersona(DataSet &dataSet, const QString &sezione)
         const Value lavoro = d.field(campoCompenso)->value();
         return lavoro.isEmpty() || lavoro.toInt() == compenso.toInt();
     };
-    dataSet.setFiltered(true);
+    dataSet.setFilteredAmong(righe);
     return !dataSet.isEmpty();
 }
 

@@ -609,6 +609,54 @@ TEST(DataSetLocateLarge, SearchesAgreeWithTheRecordsAfterEveryChange)
     agrees("written back");
 }
 
+// A record filter shown among the rows that may hold a text shows what the
+// same filter shows over every row, before and after the records change
+// and a new order makes the view again.
+TEST(DataSetLocateLarge, AFilterAmongTheRowsOfATextShowsWhatItShowsOverEveryRow)
+{
+    DataSet ds;
+    makePeople(ds);
+    for (int i = 0; i < 100; ++i)
+        addPerson(ds, i, QStringLiteral("P%1").arg(i % 7), i % 2 ? "1" : "2");
+    ds.mergeChangeLog();
+    const int iName = ds.fieldByName("NAME").index();
+    ds.events().onFilterRecord = [](DataSet &d) {
+        return d.fieldByName("NAME").asString() == "P3" && d.fieldByName("AMOUNT").asCurrency() == Currency::fromInt(1);
+    };
+    const auto everyRow = [&] {
+        ds.setFiltered(false);
+        ds.setFiltered(true);
+        const QList<int> shown = ids(ds);
+        ds.setFiltered(false);
+        return shown;
+    };
+    const auto among = [&] {
+        const QList<Bookmark> rows = ds.rowsMayHold({{iName, "P3"}});
+        EXPECT_LT(rows.size(), 30);
+        ds.setFilteredAmong(rows);
+        return ids(ds);
+    };
+    const QList<int> expected = everyRow();
+    ASSERT_FALSE(expected.isEmpty());
+    EXPECT_EQ(among(), expected);
+    // Rows added, renamed and deleted while it shows.
+    addPerson(ds, 200, "P3", "1");
+    ds.setIndexFieldNames("ID");
+    EXPECT_EQ(ids(ds), QList<int>(expected) << 200);
+    ds.setFiltered(false);
+    ASSERT_TRUE(ds.locate("ID", Value(expected.first())));
+    ds.edit();
+    ds.fieldByName("NAME").setAsString("P4");
+    ds.post();
+    ds.setIndexFieldNames(QString());
+    const QList<int> renamed = everyRow();
+    EXPECT_EQ(among(), renamed);
+    // Rows that are not the text's, or gone, are passed over.
+    const QList<int> now = everyRow();
+    ds.setFilteredAmong(ds.rowBookmarks() << Bookmark{999999});
+    EXPECT_EQ(ids(ds), now);
+}
+
 TEST_F(DataSetLocate, NullKeyMatchesNullField)
 {
     ds.appendRecord({Value(5)});
