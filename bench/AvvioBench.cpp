@@ -29,6 +29,7 @@
 
 #include <cstdio>
 #include <stdexcept>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -150,9 +151,26 @@ void Avvii(benchmark::State &state, const QString &eseguibile, const QStringList
     Conta(state, rss, cpu, n);
 }
 
+// The earlier programs' installations hold a hard link to the build's
+// program, made by scripts/run.sh: a build since then leaves the link on
+// the former binary, which would be measured in its place.
+bool stessoFile(const QString &a, const QString &b)
+{
+    struct stat sa {
+    }, sb{};
+    return ::stat(QFile::encodeName(a).constData(), &sa) == 0 && ::stat(QFile::encodeName(b).constData(), &sb) == 0
+           && sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+}
+
 void BM_Avvio(benchmark::State &state)
 {
     const Programma p = programma(int(state.range(0)));
+    const QString diBuild = QDir::cleanPath(cartellaBuild()) + QStringLiteral("/bin/") + p.nome;
+    if (!stessoFile(p.eseguibile, diBuild)) {
+        const QByteArray perche = "not the build's program: run bash scripts/run.sh " + p.nome.toUtf8() + " again";
+        state.SkipWithError(perche.constData());
+        return;
+    }
     Avvii(state, p.eseguibile, {}, p.nome.toUtf8() + ": archivio aperto, programma avviato");
 }
 
