@@ -143,4 +143,16 @@ inline void StampaPerCandidato()
     }
 }
 
+// The benchmarks of an import program, then the table a candidate.
+inline int EseguiBenchmark(int argc, char **argv)
+{
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    StampaPerCandidato();
+    benchmark::Shutdown();
+    return 0;
+}
+
 } // namespace bench

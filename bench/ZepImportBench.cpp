@@ -693,11 +693,5 @@ int main(int argc, char **argv)
         return ImportaInNuovoProcesso(argc, argv);
     if (argc == 3 && QByteArray(argv[1]) == "--istruzioni")
         return IstruzioniInNuovoProcesso(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    bench::StampaPerCandidato();
-    benchmark::Shutdown();
-    return 0;
+    return bench::EseguiBenchmark(argc, argv);
 }

@@ -383,11 +383,5 @@ BENCHMARK(BM_Importa_Pavimento)->Apply(Argomenti);
 
 int main(int argc, char **argv)
 {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    bench::StampaPerCandidato();
-    benchmark::Shutdown();
-    return 0;
+    return bench::EseguiBenchmark(argc, argv);
 }

@@ -389,26 +389,20 @@ EDatabaseError::Cause statusCause(const intptr_t *errors)
 
 namespace {
 
+// Whether one of the status codes is among `wanted`.
+bool anyCode(const QList<qint64> &codes, std::initializer_list<qint64> wanted)
+{
+    return std::any_of(codes.begin(), codes.end(),
+                       [&](qint64 code) { return std::find(wanted.begin(), wanted.end(), code) != wanted.end(); });
+}
+
 // Whether the engine refused a value the statement writes: a missing or
 // invalid one, one too long or out of range, a reference to nothing.
 bool refusesData(const QList<qint64> &codes)
 {
-    return std::any_of(codes.begin(), codes.end(), [](qint64 code) {
-        switch (code) {
-        case isc_not_valid:
-        case isc_not_valid_for:
-        case isc_check_constraint:
-        case isc_foreign_key:
-        case isc_arith_except:
-        case isc_string_truncation:
-        case isc_convert_error:
-        case isc_numeric_out_of_range:
-        case isc_date_range_exceeded:
-        case isc_malformed_string:
-        case isc_transliteration_failed: return true;
-        default: return false;
-        }
-    });
+    return anyCode(codes, {isc_not_valid, isc_not_valid_for, isc_check_constraint, isc_foreign_key, isc_arith_except,
+                           isc_string_truncation, isc_convert_error, isc_numeric_out_of_range, isc_date_range_exceeded,
+                           isc_malformed_string, isc_transliteration_failed});
 }
 
 // The connection to the archive ended under the program: the server gone,
@@ -417,19 +411,8 @@ bool refusesData(const QList<qint64> &codes)
 // connection."), so the codes tell it.
 bool connectionLost(const QList<qint64> &codes)
 {
-    return std::any_of(codes.begin(), codes.end(), [](qint64 code) {
-        switch (code) {
-        case isc_network_error:
-        case isc_net_read_err:
-        case isc_net_write_err:
-        case isc_lost_db_connection:
-        case isc_conn_lost:
-        case isc_shutdown:
-        case isc_att_shutdown:
-        case isc_bad_db_handle: return true;
-        default: return false;
-        }
-    });
+    return anyCode(codes, {isc_network_error, isc_net_read_err, isc_net_write_err, isc_lost_db_connection,
+                           isc_conn_lost, isc_shutdown, isc_att_shutdown, isc_bad_db_handle});
 }
 
 QString archiveName(const QString &archive)
