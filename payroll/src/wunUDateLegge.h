@@ -24,8 +24,9 @@ inline constexpr Mese EMensArchivio{2008, 1};
 inline constexpr Mese UniEmens{2010, 1};
 // Each employee's day grid of the month (GIORNI, the "Giorno" elements).
 inline constexpr Mese GrigliaGiorni{2011, 1};
-// The public-sector persons (ex DMA) are declared in UniEmens: "Importa (ex
-// Dma)" runs.
+// The public-sector persons (ex DMA) are declared in UniEmens from period
+// "2012-10" (compared as numbers, which orders as the text does): "Importa
+// (ex Dma)" runs.
 inline constexpr Mese ExDma{2012, 10};
 // Each employee's RegimePost95 is written in the file.
 inline constexpr Mese RegimePost95{2015, 1};
