@@ -181,8 +181,21 @@ void TdmwunConnessione::CorreggiDati()
 void TdmwunConnessione::ImportaReport(bool flag)
 {
     const QString file = TWunUtil::CercaPercorso(TWunUtil::CartellaEtc() + QStringLiteral("wun_Report.xml"));
-    TTovReport::ImportReports(qquAppoggio(), file, flag);
-    RegistraRegistroCompensi();
+    // One transaction for every report and the register: this runs at every
+    // open, and each transaction started on the archive rewrites its header
+    // page, a synchronous write where the archive's writes are forced.
+    TUqTransaction transaction(&xqoMain());
+    const bool owned = transaction.StartOrJoin();
+    try {
+        TTovReport::ImportReports(qquAppoggio(), file, flag);
+        RegistraRegistroCompensi();
+        if (owned)
+            transaction.Commit();
+    } catch (...) {
+        if (owned && transaction.InTransaction())
+            transaction.Rollback();
+        throw;
+    }
 }
 
 void TdmwunConnessione::RegistraRegistroCompensi()

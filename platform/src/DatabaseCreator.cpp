@@ -491,27 +491,46 @@ QStringList DatabaseCreator::createOrUpgrade(Database &database) const
 
 QList<AppliedScript> DatabaseCreator::appliedScripts(Database &database)
 {
+    // Both reads in one transaction: this runs at every open, and every
+    // transaction started on the archive rewrites its header page, a
+    // synchronous write where the archive's writes are forced.
+    const bool own = !database.inTransaction();
+    if (own)
+        database.startTransaction();
     QList<AppliedScript> out;
-    if (!historyTableExists(database))
-        return out;
-    SqlQuery q(database);
-    q.setSql(
-        QStringLiteral("SELECT SSCRSERIE, ISCRNUMERO, SSCRNOME, DSCRESEGUITO FROM %1 ORDER BY SSCRSERIE, ISCRNUMERO")
-            .arg(HistoryTable));
-    for (q.open(); !q.eof(); q.next()) {
-        AppliedScript a;
-        a.series = q.value(0).toString();
-        a.number = q.value(1).toInt();
-        a.name = q.value(2).toString();
-        a.appliedAt = q.value(3).isNull() ? QDateTime() : q.value(3).toDateTime();
-        out << a;
+    try {
+        if (historyTableExists(database)) {
+            SqlQuery q(database);
+            q.setSql(QStringLiteral(
+                         "SELECT SSCRSERIE, ISCRNUMERO, SSCRNOME, DSCRESEGUITO FROM %1 ORDER BY SSCRSERIE, ISCRNUMERO")
+                         .arg(HistoryTable));
+            for (q.open(); !q.eof(); q.next()) {
+                AppliedScript a;
+                a.series = q.value(0).toString();
+                a.number = q.value(1).toInt();
+                a.name = q.value(2).toString();
+                a.appliedAt = q.value(3).isNull() ? QDateTime() : q.value(3).toDateTime();
+                out << a;
+            }
+        }
+        if (own)
+            database.commit();
+    } catch (...) {
+        if (own && database.inTransaction())
+            database.rollback();
+        throw;
     }
     return out;
 }
 
 void DatabaseCreator::checkNotNewer(Database &database) const
 {
-    for (const AppliedScript &a : appliedScripts(database)) {
+    refuseNewer(database, appliedScripts(database));
+}
+
+void DatabaseCreator::refuseNewer(const Database &database, const QList<AppliedScript> &applied) const
+{
+    for (const AppliedScript &a : applied) {
         const int latest = latestNumber(a.series);
         bool known = false;
         for (const DdlScript &s : m_scripts)
@@ -533,9 +552,11 @@ QStringList DatabaseCreator::upgrade(Database &database) const
         throw EDatabaseError(QStringLiteral("Connessione al database non aperta."));
     if (database.inTransaction())
         throw EDatabaseError(QStringLiteral("Impossibile aggiornare il database durante una transazione."));
-    checkNotNewer(database);
+    const QList<AppliedScript> applied = appliedScripts(database);
+    refuseNewer(database, applied);
 
-    if (!historyTableExists(database))
+    // An archive that has run a script has the record table.
+    if (applied.isEmpty() && !historyTableExists(database))
         database.execute(QStringLiteral("CREATE TABLE %1 ("
                                         "SSCRSERIE VARCHAR(40) NOT NULL, "
                                         "ISCRNUMERO INTEGER NOT NULL, "
@@ -544,7 +565,6 @@ QStringList DatabaseCreator::upgrade(Database &database) const
                                         "CONSTRAINT PK_%1 PRIMARY KEY (SSCRSERIE, ISCRNUMERO))")
                              .arg(HistoryTable));
 
-    const QList<AppliedScript> applied = appliedScripts(database);
     auto done = [&](const DdlScript &s) {
         return std::any_of(applied.begin(), applied.end(),
                            [&](const AppliedScript &a) { return a.series == s.series && a.number == s.number; });

@@ -171,6 +171,8 @@ public:
     static QStringList splitStatements(const QString &script);
 
 private:
+    void refuseNewer(const Database &database, const QList<AppliedScript> &applied) const;
+
     QList<DdlScript> m_scripts;
 };
 
