@@ -213,11 +213,78 @@ void refuseDuplicates(const QList<TTovDBCdsLayout> &layouts)
     }
 }
 
+// The map as the store reads it back: its entries joined by ";".
+QString storedFieldMap(const TTovDBCdsLayout &layout)
+{
+    TCdsParameters params;
+    params.SetFieldMap(layout.fieldMap, layout.name);
+    return params.FieldMap.join(QLatin1Char(';'));
+}
+
+// What the archive holds of a layout: nothing, the same, or another one
+// under its id.
+struct Stored {
+    bool found = false;
+    bool same = false;
+    int id = 0;
+};
+
+Stored storedLayout(SqlQuery &find, const TTovDBCdsLayout &layout, const QString &fieldMap)
+{
+    find.bind(QStringLiteral("PROGRAMMA"), layout.program.toLower());
+    find.bind(QStringLiteral("NOME"), layout.name.toLower());
+    find.bind(QStringLiteral("ANNO"), layout.year);
+    find.bind(QStringLiteral("MESE"), layout.month);
+    find.open();
+    Stored stored;
+    if (!find.eof()) {
+        stored.found = true;
+        stored.id = find.value(QStringLiteral("ICDSID")).toInt();
+        stored.same = find.value(QStringLiteral("BCDSSCHEMA")).toBytes() == layout.schema
+                      && find.value(QStringLiteral("LCDSANAGRAFICA")).toInt() == (layout.registryOwner ? 1 : 0)
+                      && find.value(QStringLiteral("LCDSFMAPREADONLY")).toInt() == (layout.fieldMapReadOnly ? 1 : 0)
+                      && find.value(QStringLiteral("SCDSFIELDMAP")).toString() == fieldMap;
+    }
+    find.close();
+    return stored;
+}
+
+// At every open the layouts are mostly in the archive already: they are
+// compared in a transaction that only reads, as a transaction that may write
+// rewrites the archive's header page as it starts. True when all are there
+// unchanged, with `result` saying so.
+bool allStored(platform::Database &database, const QList<TTovDBCdsLayout> &layouts, TTovDBCdsLayouts::Result &result)
+{
+    database.startReadOnlyTransaction();
+    bool all = true;
+    try {
+        SqlQuery find(database);
+        find.setSql(SqlFind);
+        for (const TTovDBCdsLayout &layout : layouts) {
+            if (!storedLayout(find, layout, storedFieldMap(layout)).same) {
+                all = false;
+                break;
+            }
+            result.unchanged << layout.Key();
+        }
+    } catch (...) {
+        if (database.inTransaction())
+            database.rollback();
+        throw;
+    }
+    database.commit();
+    if (!all)
+        result = {};
+    return all;
+}
+
 // Writes layouts that passed Check (see Install).
 TTovDBCdsLayouts::Result writeLayouts(platform::Database &database, const QList<TTovDBCdsLayout> &layouts)
 {
     refuseDuplicates(layouts);
     TTovDBCdsLayouts::Result result;
+    if (!database.inTransaction() && allStored(database, layouts, result))
+        return result;
     TUqTransaction transaction(&database);
     transaction.StartOrJoin();
     SqlQuery find(database), insert(database), update(database);
@@ -225,18 +292,9 @@ TTovDBCdsLayouts::Result writeLayouts(platform::Database &database, const QList<
     insert.setSql(SqlInsert);
     update.setSql(SqlUpdate);
     for (const TTovDBCdsLayout &layout : layouts) {
-        TCdsParameters params;
-        params.SetFieldMap(layout.fieldMap, layout.name);
-        // The map as the store reads it back: its entries joined by ";".
-        const QString fieldMap = params.FieldMap.join(QLatin1Char(';'));
-
-        find.bind(QStringLiteral("PROGRAMMA"), layout.program.toLower());
-        find.bind(QStringLiteral("NOME"), layout.name.toLower());
-        find.bind(QStringLiteral("ANNO"), layout.year);
-        find.bind(QStringLiteral("MESE"), layout.month);
-        find.open();
-        if (find.eof()) {
-            find.close();
+        const QString fieldMap = storedFieldMap(layout);
+        const Stored stored = storedLayout(find, layout, fieldMap);
+        if (!stored.found) {
             insert.bind(QStringLiteral("ICDSID"), int(GenerateID(QStringLiteral("TCDS_STRUTTURA"), &database)));
             bindPeriod(insert, QStringLiteral("ICDSANNO"), layout.year);
             bindPeriod(insert, QStringLiteral("ICDSMESE"), layout.month);
@@ -253,13 +311,7 @@ TTovDBCdsLayouts::Result writeLayouts(platform::Database &database, const QList<
             result.inserted << layout.Key();
             continue;
         }
-        const int id = find.value(QStringLiteral("ICDSID")).toInt();
-        const bool same = find.value(QStringLiteral("BCDSSCHEMA")).toBytes() == layout.schema
-                          && find.value(QStringLiteral("LCDSANAGRAFICA")).toInt() == (layout.registryOwner ? 1 : 0)
-                          && find.value(QStringLiteral("LCDSFMAPREADONLY")).toInt() == (layout.fieldMapReadOnly ? 1 : 0)
-                          && find.value(QStringLiteral("SCDSFIELDMAP")).toString() == fieldMap;
-        find.close();
-        if (same) {
+        if (stored.same) {
             result.unchanged << layout.Key();
             continue;
         }
@@ -270,7 +322,7 @@ TTovDBCdsLayouts::Result writeLayouts(platform::Database &database, const QList<
             update.setNull(QStringLiteral("SCDSFIELDMAP"), FieldType::String);
         else
             update.bind(QStringLiteral("SCDSFIELDMAP"), fieldMap);
-        update.bind(QStringLiteral("ICDSID"), id);
+        update.bind(QStringLiteral("ICDSID"), stored.id);
         update.execSQL();
         result.updated << layout.Key();
     }

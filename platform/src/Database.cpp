@@ -438,10 +438,21 @@ void Database::setLockTimeout(int seconds)
 
 void Database::startTransaction()
 {
+    beginTransaction(false);
+}
+
+void Database::startReadOnlyTransaction()
+{
+    beginTransaction(true);
+}
+
+void Database::beginTransaction(bool readOnly)
+{
     ensureOpen("avvio transazione");
     if (inTransaction())
         throw EDatabaseError(QStringLiteral("Una transazione è già attiva sulla connessione."));
     fb::TransactionOptions o;
+    o.readOnly = readOnly;
     o.lockTimeoutSeconds = m_lockTimeout;
     try {
         m_transaction = std::make_unique<fb::Transaction>(*m_attachment, o);

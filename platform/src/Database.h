@@ -137,6 +137,10 @@ public:
     // Raises EDatabaseError when one is active already ("nested" use is
     // refused: TUqTransaction::StartOrJoin joins instead).
     void startTransaction();
+    // A transaction that only reads: the engine refuses every write in it.
+    // Unlike one that may write, starting it does not rewrite the archive's
+    // header page, a synchronous write where the archive's writes are forced.
+    void startReadOnlyTransaction();
     // On failure nothing of the transaction stays active (see above) and
     // the failure is raised: "Impossibile confermare la transazione: ...".
     void commit();
@@ -211,6 +215,7 @@ private:
     // A short read-committed transaction for a statement run outside the
     // connection's.
     std::unique_ptr<fb::Transaction> startOwnTransaction();
+    void beginTransaction(bool readOnly);
     // Prepared statements kept idle, for a DDL statement about to change
     // what they describe.
     void dropIdleStatements();

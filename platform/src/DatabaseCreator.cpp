@@ -491,12 +491,12 @@ QStringList DatabaseCreator::createOrUpgrade(Database &database) const
 
 QList<AppliedScript> DatabaseCreator::appliedScripts(Database &database)
 {
-    // Both reads in one transaction: this runs at every open, and every
-    // transaction started on the archive rewrites its header page, a
-    // synchronous write where the archive's writes are forced.
+    // Both reads in one transaction that only reads: this runs at every
+    // open, and every transaction that may write rewrites the archive's
+    // header page as it starts.
     const bool own = !database.inTransaction();
     if (own)
-        database.startTransaction();
+        database.startReadOnlyTransaction();
     QList<AppliedScript> out;
     try {
         if (historyTableExists(database)) {

@@ -172,6 +172,18 @@ TEST_F(DatabaseDb, AStatementPreparedInOneTransactionRunsInTheNext)
     EXPECT_EQ(prepared.value(0).toInt(), 1);
 }
 
+// A transaction that only reads sees the rows, and the engine refuses a
+// write in it; nothing of it stays once it ends.
+TEST_F(DatabaseDb, AReadOnlyTransactionReadsAndAWriteInItIsRefused)
+{
+    db.startReadOnlyTransaction();
+    EXPECT_EQ(count(db, "SELECT COUNT(*) FROM T"), 1);
+    EXPECT_THROW(db.execute("UPDATE T SET S = 'due' WHERE ID = 1"), EDatabaseError);
+    db.commit();
+    EXPECT_FALSE(db.inTransaction());
+    EXPECT_EQ(count(db, "SELECT COUNT(*) FROM T WHERE S = 'uno'"), 1);
+}
+
 // NUMERIC(18,4) at its full size, read and written as the scaled integer the
 // engine keeps, and summed without a double on the way.
 TEST_F(DatabaseDb, AnAmountOf18DigitsAndFourDecimalsIsReadAndWrittenExactly)
