@@ -4,7 +4,6 @@
 #include <QBitArray>
 #include <QMap>
 #include <QScopedValueRollback>
-#include <QSet>
 #include <QVarLengthArray>
 #include <algorithm>
 #include <mutex>
@@ -29,19 +28,6 @@ ValueList nullValues(int n)
     for (int i = 0; i < n; ++i)
         v.append(Value::null());
     return v;
-}
-
-void validateDefs(const FieldDefs &defs)
-{
-    QSet<QString> seen;
-    for (const FieldDef &def : defs) {
-        const QString key = def.name.trimmed().toLower();
-        if (key.isEmpty())
-            throw EDataSetError(QStringLiteral("Nome di campo vuoto"));
-        if (seen.contains(key))
-            throw EDataSetError(QStringLiteral("Campo %1 duplicato").arg(quoted(def.name)));
-        seen.insert(key);
-    }
 }
 
 // Field names by their text, as written: open addressing on an FNV-1a hash
@@ -118,7 +104,7 @@ struct FieldNames {
     }
 };
 
-// Raises EDataSetError for an empty or repeated name, as validateDefs.
+// Raises EDataSetError for an empty name or one given twice (in any case).
 std::shared_ptr<const FieldNames> fieldNamesOf(const FieldDefs &defs)
 {
     size_t key = qHash(defs.size());
@@ -132,14 +118,20 @@ std::shared_ptr<const FieldNames> fieldNamesOf(const FieldDefs &defs)
         if (it != made.end() && it->second->madeFor(defs))
             return it->second;
     }
-    validateDefs(defs);
     auto n = std::make_shared<FieldNames>();
     n->defined = NameTable(defs.size());
     n->defs = defs;
+    n->lower.reserve(defs.size());
     for (int i = 0; i < defs.size(); ++i) {
         const FieldDef &def = defs[i];
-        n->lower.insert(def.name.trimmed().toLower(), i);
-        n->defined.insert(def.name.trimmed(), i);
+        const QString trimmed = def.name.trimmed();
+        QString key = trimmed.toLower();
+        if (key.isEmpty())
+            throw EDataSetError(QStringLiteral("Nome di campo vuoto"));
+        if (n->lower.contains(key))
+            throw EDataSetError(QStringLiteral("Campo %1 duplicato").arg(quoted(def.name)));
+        n->lower.insert(std::move(key), i);
+        n->defined.insert(trimmed, i);
         if (def.kind == FieldKind::Data)
             n->dataFields.append(i);
         else

@@ -288,12 +288,11 @@ DataSetContent DataSetFile::contentOf(DataSet &dataSet)
     return c;
 }
 
-void DataSetFile::loadContent(DataSet &dataSet, const DataSetContent &content)
-{
-    const QString fault = contentFault(content);
-    if (!fault.isEmpty())
-        throw EDataSetError(QStringLiteral("Contenuto del dataset non valido: %1").arg(fault));
+namespace {
 
+// Loads content that passed contentFault (decode checks what it decodes).
+void loadCheckedContent(DataSet &dataSet, const DataSetContent &content)
+{
     // Everything that can fail happens on a dataset of our own first: the
     // values against their fields, the order, the caller's filter on the new
     // structure. The target is touched only when all of it passed.
@@ -335,6 +334,16 @@ void DataSetFile::loadContent(DataSet &dataSet, const DataSetContent &content)
         dataSet.setIndexFieldNames(content.indexFieldNames);
         dataSet.first();
     }
+}
+
+} // namespace
+
+void DataSetFile::loadContent(DataSet &dataSet, const DataSetContent &content)
+{
+    const QString fault = contentFault(content);
+    if (!fault.isEmpty())
+        throw EDataSetError(QStringLiteral("Contenuto del dataset non valido: %1").arg(fault));
+    loadCheckedContent(dataSet, content);
 }
 
 QByteArray DataSetFile::encode(const DataSetContent &content, DataSetFileFormat format)
@@ -425,7 +434,7 @@ void DataSetFile::loadFromBlob(DataSet &dataSet, const QByteArray &blob, const Q
 {
     const DataSetContent content = decode(blob, sourceName, format);
     try {
-        loadContent(dataSet, content);
+        loadCheckedContent(dataSet, content);
     } catch (const EDataSetError &e) {
         throw EDataSetError(
             QStringLiteral("Impossibile caricare il dataset da %1: %2").arg(quoted(blobName(sourceName)), e.message()));
@@ -463,7 +472,7 @@ void DataSetFile::loadFromFile(DataSet &dataSet, const QString &fileName, DataSe
             QStringLiteral("Impossibile leggere il file di dataset %1: %2").arg(quoted(fileName), file.errorString()));
     const DataSetContent content = decode(bytes, fileName, format);
     try {
-        loadContent(dataSet, content);
+        loadCheckedContent(dataSet, content);
     } catch (const EDataSetError &e) {
         throw EDataSetError(
             QStringLiteral("Impossibile caricare il file di dataset %1: %2").arg(quoted(fileName), e.message()));
