@@ -9,10 +9,12 @@
 #include <QSaveFile>
 #include <QSet>
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cmath>
 #include <limits>
+#include <vector>
 
 namespace platform {
 
@@ -25,6 +27,22 @@ void fail(const QString &detail, qint64 line)
     throw FormatError{detail, line};
 }
 
+namespace {
+
+// A hash of a name without case: names equal without case hash equal.
+quint64 foldedHash(QStringView name)
+{
+    quint64 h = 14695981039346656037ull;
+    for (const QChar c : name) {
+        const char16_t u = c.unicode();
+        const char16_t folded = u < 128 ? (u >= 'A' && u <= 'Z' ? char16_t(u + 32) : u) : c.toCaseFolded().unicode();
+        h = (h ^ folded) * 1099511628211ull;
+    }
+    return h;
+}
+
+} // namespace
+
 QString contentFault(const DataSetContent &content)
 {
     const FieldDefs &defs = content.fieldDefs;
@@ -32,24 +50,45 @@ QString contentFault(const DataSetContent &content)
         return QStringLiteral("nessun campo");
     if (content.properties.size() != defs.size())
         return QStringLiteral("proprietà per %1 campi, campi: %2").arg(content.properties.size()).arg(defs.size());
-    QSet<QString> names;
+    // Names are told apart without case. Every file and blob a program
+    // loads passes here: they are sorted by a hash of their case-folded
+    // characters, and compared as text only where two hashes meet, as a
+    // comparison without case costs hundreds of instructions.
+    std::vector<std::pair<quint64, const QString *>> keyed;
+    keyed.reserve(size_t(defs.size()));
     for (const FieldDef &def : defs) {
         if (def.name.trimmed().isEmpty())
             return QStringLiteral("campo senza nome");
         if (def.kind != FieldKind::Data)
             return QStringLiteral("il campo %1 è calcolato").arg(quoted(def.name));
-        const QString key = def.name.toLower();
-        if (names.contains(key))
-            return QStringLiteral("campo %1 duplicato").arg(quoted(def.name));
-        names.insert(key);
         if (def.size < 0)
             return QStringLiteral("dimensione %1 non valida per il campo %2").arg(def.size).arg(quoted(def.name));
         if (def.type == FieldType::BCD && def.size > 4)
             return QStringLiteral("decimali %1 non validi per il campo %2").arg(def.size).arg(quoted(def.name));
+        keyed.emplace_back(foldedHash(def.name), &def.name);
     }
-    for (const QString &n : dataset_detail::splitFieldNames(content.indexFieldNames))
-        if (!names.contains(n.toLower()))
+    std::sort(keyed.begin(), keyed.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
+    const auto same = [](const auto &a, const auto &b) {
+        return a.first == b.first && a.second->compare(*b.second, Qt::CaseInsensitive) == 0;
+    };
+    bool twice = false;
+    for (size_t i = 0; i < keyed.size() && !twice; ++i)
+        for (size_t j = i + 1; j < keyed.size() && keyed[j].first == keyed[i].first && !twice; ++j)
+            twice = same(keyed[i], keyed[j]);
+    if (twice) {
+        // The second of two in the fields' order is the one named.
+        for (qsizetype i = 1; i < defs.size(); ++i)
+            for (qsizetype j = 0; j < i; ++j)
+                if (defs[i].name.compare(defs[j].name, Qt::CaseInsensitive) == 0)
+                    return QStringLiteral("campo %1 duplicato").arg(quoted(defs[i].name));
+    }
+    for (const QString &n : dataset_detail::splitFieldNames(content.indexFieldNames)) {
+        const std::pair<quint64, const QString *> key{foldedHash(n), &n};
+        const auto [from, to] = std::equal_range(keyed.begin(), keyed.end(), key,
+                                                 [](const auto &a, const auto &b) { return a.first < b.first; });
+        if (std::none_of(from, to, [&](const auto &k) { return same(k, key); }))
             return QStringLiteral("campo indice %1 non trovato").arg(quoted(n));
+    }
     for (qsizetype r = 0; r < content.rows.size(); ++r) {
         const ValueList &row = content.rows[r];
         if (row.size() != defs.size())

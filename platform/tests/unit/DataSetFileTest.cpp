@@ -324,6 +324,13 @@ TEST(DataSetFileLoad, ContentThatDoesNotFitItsFieldsIsRefused)
     c.indexFieldNames = QStringLiteral("N;Manca");
     EXPECT_THROW(DataSetFile::loadContent(target, c), EDataSetError);
     EXPECT_TRUE(Snapshot::of(target) == before);
+    // The index names its fields in any case; two fields apart only by case
+    // are one field twice.
+    c.indexFieldNames = QStringLiteral("t;n");
+    EXPECT_NO_THROW(DataSetFile::encode(c));
+    c.fieldDefs.append(FieldDef{QStringLiteral("d"), FieldType::Integer});
+    c.properties.append(FieldProperties{});
+    EXPECT_THROW(DataSetFile::encode(c), EDataSetError);
 }
 
 TEST(DataSetFileLoad, CalculatedFieldsAreNotStored)
