@@ -580,6 +580,23 @@ struct DataSet::Impl {
         showView(std::move(v), keep);
     }
 
+    // The filter turned on or off and the view made again by `rebuild`; a
+    // record filter that throws puts the previous state back.
+    void switchFilter(bool filtered, const std::function<void()> &rebuild)
+    {
+        q->checkBrowseMode();
+        q->m_filtered = filtered;
+        try {
+            rebuild();
+        } catch (...) {
+            q->m_filtered = !filtered;
+            rebuildView(nullptr);
+            throw;
+        }
+        notify(DataChange::Reset);
+        q->first();
+    }
+
     // The view of the records among `rows` that pass (see setFilteredAmong).
     void rebuildViewAmong(const QList<Bookmark> &rows)
     {
@@ -1463,18 +1480,7 @@ void DataSet::setFilteredAmong(const QList<Bookmark> &rows)
         setFiltered(true);
         return;
     }
-    checkBrowseMode();
-    m_filtered = true;
-    try {
-        d->rebuildViewAmong(rows);
-    } catch (...) {
-        // A record filter that throws: back to the previous state.
-        m_filtered = false;
-        d->rebuildView(nullptr);
-        throw;
-    }
-    d->notify(DataChange::Reset);
-    first();
+    d->switchFilter(true, [&] { d->rebuildViewAmong(rows); });
 }
 
 void DataSet::setFiltered(bool filtered)
@@ -1485,18 +1491,7 @@ void DataSet::setFiltered(bool filtered)
         m_filtered = filtered;
         return;
     }
-    checkBrowseMode();
-    m_filtered = filtered;
-    try {
-        d->rebuildView(nullptr);
-    } catch (...) {
-        // A record filter that throws: back to the previous state.
-        m_filtered = !filtered;
-        d->rebuildView(nullptr);
-        throw;
-    }
-    d->notify(DataChange::Reset);
-    first();
+    d->switchFilter(filtered, [this] { d->rebuildView(nullptr); });
 }
 
 // ---------------------------------------------------------------------------
