@@ -255,27 +255,19 @@ Stored storedLayout(SqlQuery &find, const TTovDBCdsLayout &layout, const QString
 // unchanged, with `result` saying so.
 bool allStored(platform::Database &database, const QList<TTovDBCdsLayout> &layouts, TTovDBCdsLayouts::Result &result)
 {
-    database.startReadOnlyTransaction();
-    bool all = true;
-    try {
-        SqlQuery find(database);
-        find.setSql(SqlFind);
-        for (const TTovDBCdsLayout &layout : layouts) {
-            if (!storedLayout(find, layout, storedFieldMap(layout)).same) {
-                all = false;
-                break;
-            }
-            result.unchanged << layout.Key();
+    TUqTransaction transaction(&database);
+    transaction.StartReadOnlyOrJoin();
+    SqlQuery find(database);
+    find.setSql(SqlFind);
+    for (const TTovDBCdsLayout &layout : layouts) {
+        if (!storedLayout(find, layout, storedFieldMap(layout)).same) {
+            result = {};
+            return false;
         }
-    } catch (...) {
-        if (database.inTransaction())
-            database.rollback();
-        throw;
+        result.unchanged << layout.Key();
     }
-    database.commit();
-    if (!all)
-        result = {};
-    return all;
+    transaction.Commit();
+    return true;
 }
 
 // Writes layouts that passed Check (see Install).

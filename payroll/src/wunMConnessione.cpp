@@ -185,17 +185,10 @@ void TdmwunConnessione::ImportaReport(bool flag)
     // open, and each transaction started on the archive rewrites its header
     // page, a synchronous write where the archive's writes are forced.
     TUqTransaction transaction(&xqoMain());
-    const bool owned = transaction.StartOrJoin();
-    try {
-        TTovReport::ImportReports(qquAppoggio(), file, flag);
-        RegistraRegistroCompensi();
-        if (owned)
-            transaction.Commit();
-    } catch (...) {
-        if (owned && transaction.InTransaction())
-            transaction.Rollback();
-        throw;
-    }
+    transaction.StartOrJoin();
+    TTovReport::ImportReports(qquAppoggio(), file, flag);
+    RegistraRegistroCompensi();
+    transaction.Commit();
 }
 
 void TdmwunConnessione::RegistraRegistroCompensi()

@@ -1,6 +1,7 @@
 #include "DatabaseCreator.h"
 
 #include "SqlQuery.h"
+#include "UqTransaction.h"
 
 #include "FbClient.h"
 
@@ -494,32 +495,24 @@ QList<AppliedScript> DatabaseCreator::appliedScripts(Database &database)
     // Both reads in one transaction that only reads: this runs at every
     // open, and every transaction that may write rewrites the archive's
     // header page as it starts.
-    const bool own = !database.inTransaction();
-    if (own)
-        database.startReadOnlyTransaction();
+    TUqTransaction transaction(&database);
+    transaction.StartReadOnlyOrJoin();
     QList<AppliedScript> out;
-    try {
-        if (historyTableExists(database)) {
-            SqlQuery q(database);
-            q.setSql(QStringLiteral(
-                         "SELECT SSCRSERIE, ISCRNUMERO, SSCRNOME, DSCRESEGUITO FROM %1 ORDER BY SSCRSERIE, ISCRNUMERO")
-                         .arg(HistoryTable));
-            for (q.open(); !q.eof(); q.next()) {
-                AppliedScript a;
-                a.series = q.value(0).toString();
-                a.number = q.value(1).toInt();
-                a.name = q.value(2).toString();
-                a.appliedAt = q.value(3).isNull() ? QDateTime() : q.value(3).toDateTime();
-                out << a;
-            }
+    if (historyTableExists(database)) {
+        SqlQuery q(database);
+        q.setSql(QStringLiteral(
+                     "SELECT SSCRSERIE, ISCRNUMERO, SSCRNOME, DSCRESEGUITO FROM %1 ORDER BY SSCRSERIE, ISCRNUMERO")
+                     .arg(HistoryTable));
+        for (q.open(); !q.eof(); q.next()) {
+            AppliedScript a;
+            a.series = q.value(0).toString();
+            a.number = q.value(1).toInt();
+            a.name = q.value(2).toString();
+            a.appliedAt = q.value(3).isNull() ? QDateTime() : q.value(3).toDateTime();
+            out << a;
         }
-        if (own)
-            database.commit();
-    } catch (...) {
-        if (own && database.inTransaction())
-            database.rollback();
-        throw;
     }
+    transaction.Commit();
     return out;
 }
 

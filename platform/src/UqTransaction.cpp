@@ -33,13 +33,26 @@ void TUqTransaction::Start()
 
 bool TUqTransaction::StartOrJoin()
 {
+    return startOrJoin(false);
+}
+
+bool TUqTransaction::StartReadOnlyOrJoin()
+{
+    return startOrJoin(true);
+}
+
+bool TUqTransaction::startOrJoin(bool readOnly)
+{
     if (m_owned || m_joined)
         throw EDatabaseError(QStringLiteral("Transazione già avviata."));
     if (m_db->inTransaction()) {
         m_joined = true;
         return false;
     }
-    m_db->startTransaction();
+    if (readOnly)
+        m_db->startReadOnlyTransaction();
+    else
+        m_db->startTransaction();
     m_owned = true;
     return true;
 }

@@ -26,6 +26,9 @@ public:
     // owns it); otherwise joins the active one (returns false: Commit and
     // Rollback then do nothing, the owner decides).
     bool StartOrJoin();
+    // The same with a transaction that only reads (see
+    // Database::startReadOnlyTransaction) where one is started.
+    bool StartReadOnlyOrJoin();
     // Commit and Rollback of an owned transaction; EDatabaseError when this
     // object neither owns nor joined one.
     void Commit();
@@ -39,6 +42,8 @@ public:
     platform::Database &Database() const { return *m_db; }
 
 private:
+    bool startOrJoin(bool readOnly);
+
     platform::Database *m_db;
     bool m_owned = false;
     bool m_joined = false;
